@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the given purpose needs, when any is missing.
+#   scripts/deps.sh build|test|run
+set -euo pipefail
+packages=(g++ make cmake libboost-date-time-dev liberfa-dev tzdata)
+case "${1:-build}" in
+  test) packages+=(libgtest-dev faketime clang libclang-rt-14-dev clang-format) ;;
+  run) packages+=(luit) ;;
+esac
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing ${missing[*]}" >&2
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

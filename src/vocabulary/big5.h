@@ -1,0 +1,114 @@
+// Big5 (code page 950) text written as readable UTF-8 in the source.
+//
+//   constexpr std::string_view title = "蓍衡排盤"_big5;   // 8 bytes of Big5
+//
+// The conversion runs at compile time over the table in big5_table.inc, which holds exactly the
+// characters the program uses. A character missing from it stops the build; run
+// scripts/big5-table to regenerate the table from the sources.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace shiheng {
+
+struct Big5Char {
+  char32_t codepoint;
+  std::uint16_t code;  // lead byte << 8 | trail byte
+};
+
+#include "vocabulary/big5_table.inc"
+
+namespace big5_detail {
+
+constexpr bool sortedByCodepoint() {
+  for (std::size_t i = 1; i < kBig5Chars.size(); ++i)
+    if (kBig5Chars[i - 1].codepoint >= kBig5Chars[i].codepoint) return false;
+  return true;
+}
+static_assert(sortedByCodepoint(), "big5_table.inc must be sorted by code point, without repeats");
+
+// Not constexpr: reaching it during constant evaluation is the compile error for a character
+// that the table lacks (run scripts/big5-table) or for text that is not UTF-8.
+inline void characterMissingFromBig5Table() {}
+inline void malformedUtf8() {}
+
+consteval char32_t decodeUtf8(const char* s, std::size_t size, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned lead = byte(i);
+  std::size_t length = lead < 0x80         ? 1
+                       : lead >> 5 == 0x6  ? 2
+                       : lead >> 4 == 0xE  ? 3
+                       : lead >> 3 == 0x1E ? 4
+                                           : 0;
+  if (length == 0 || i + length > size) malformedUtf8();
+  char32_t cp = length == 1 ? lead : lead & (0x7Fu >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) malformedUtf8();
+    cp = (cp << 6) | (byte(i + k) & 0x3Fu);
+  }
+  i += length;
+  return cp;
+}
+
+consteval std::uint16_t codeOf(char32_t cp) {
+  const auto* it = std::lower_bound(kBig5Chars.begin(), kBig5Chars.end(), cp,
+                                    [](const Big5Char& c, char32_t v) { return c.codepoint < v; });
+  if (it == kBig5Chars.end() || it->codepoint != cp) characterMissingFromBig5Table();
+  return it->code;
+}
+
+template <std::size_t N>
+struct Utf8Literal {
+  char text[N]{};
+  consteval Utf8Literal(const char (&s)[N]) {
+    std::copy_n(s, N, text);
+  }                                             // NOLINT: implicit by design
+  static constexpr std::size_t length = N - 1;  // without the terminating NUL
+};
+
+template <Utf8Literal S>
+consteval std::size_t big5Length() {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < S.length;) n += decodeUtf8(S.text, S.length, i) < 0x80 ? 1u : 2u;
+  return n;
+}
+
+template <Utf8Literal S>
+consteval auto encode() {
+  std::array<char, big5Length<S>()> out{};
+  std::size_t o = 0;
+  for (std::size_t i = 0; i < S.length;) {
+    const char32_t cp = decodeUtf8(S.text, S.length, i);
+    if (cp < 0x80) {
+      out[o++] = static_cast<char>(cp);
+    } else {
+      const std::uint16_t code = codeOf(cp);
+      out[o++] = static_cast<char>(code >> 8);
+      out[o++] = static_cast<char>(code & 0xFF);
+    }
+  }
+  return out;
+}
+
+template <Utf8Literal S>
+inline constexpr auto kBytes = encode<S>();
+
+}  // namespace big5_detail
+
+inline namespace literals {
+template <big5_detail::Utf8Literal S>
+constexpr std::string_view operator""_big5() {
+  return {big5_detail::kBytes<S>.data(), big5_detail::kBytes<S>.size()};
+}
+}  // namespace literals
+
+// Big5 back to UTF-8, for terminals that do not speak Big5 and for readable test failures.
+// ASCII passes through; a pair outside the table becomes U+FFFD.
+std::string toUtf8(std::string_view big5);
+
+}  // namespace shiheng

@@ -1,0 +1,67 @@
+#include "vocabulary/big5.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+
+namespace shiheng {
+namespace {
+
+std::string utf8Of(char32_t cp) {
+  std::string s;
+  if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+  } else {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  }
+  s += static_cast<char>(0x80 | (cp & 0x3F));
+  return s;
+}
+
+// The system's own converter, independent of our table.
+std::string iconvTo(const char* charset, const std::string& utf8) {
+  iconv_t cd = iconv_open(charset, "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "no converter";
+  std::string in = utf8;
+  char out[16]{};
+  char* inp = in.data();
+  char* outp = out;
+  std::size_t inLeft = in.size();
+  std::size_t outLeft = sizeof out;
+  const std::size_t rc = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+  iconv_close(cd);
+  if (rc == static_cast<std::size_t>(-1)) return "not convertible";
+  return std::string(out, sizeof out - outLeft);
+}
+
+TEST(Big5Test, EveryTableCharacterMatchesTheSystemConverter) {
+  for (const Big5Char& c : kBig5Chars) {
+    const std::string utf8 = utf8Of(c.codepoint);
+    SCOPED_TRACE(utf8);
+    const std::string expected{static_cast<char>(c.code >> 8), static_cast<char>(c.code & 0xFF)};
+    const std::string cp950 = iconvTo("CP950", utf8);
+    EXPECT_TRUE(cp950 == expected || iconvTo("BIG5", utf8) == expected)
+        << "table has " << std::hex << c.code;
+  }
+}
+
+TEST(Big5Test, LiteralsBecomeBig5BytesAtCompileTime) {
+  static_assert("蓍衡排盤"_big5 == "\xE3\xB9\xBF\xC5\xB1\xC6\xBD\x4C");
+  static_assert("西元 "_big5 == "\xA6\xE8\xA4\xB8 ");
+  static_assert(""_big5.empty());
+  // 穀 ends in 0x5C, a backslash, and must stay two bytes wide.
+  static_assert("穀雨"_big5 == "\xBD\x5C\xAB\x42");
+  static_assert("穀雨"_big5.size() == 4);
+}
+
+TEST(Big5Test, ToUtf8RoundTripsAndMarksUnknownPairs) {
+  EXPECT_EQ(toUtf8("穀雨 2024"_big5), "穀雨 2024");
+  EXPECT_EQ(toUtf8("【六獸】"_big5), "【六獸】");
+  EXPECT_EQ(toUtf8("\xF9\xFE"), "\uFFFD");  // a Big5 pair the program never uses
+  EXPECT_EQ(toUtf8("\xA4"), "\uFFFD");      // a lead byte cut off at the end
+}
+
+}  // namespace
+}  // namespace shiheng
