@@ -26,18 +26,12 @@ struct ElementTable : NamedTable<Element, 5> {
     const std::int32_t d = self.number - other.number;
     if (d < -4 || d > 4) return {};
     switch ((d + 5) % 5) {
-      case 0:
-        return "同我"_big5;
-      case 1:
-        return "生我"_big5;
-      case 2:
-        return "剋我"_big5;
-      case 3:
-        return "我剋"_big5;
-      case 4:
-        return "我生"_big5;
-      default:
-        return {};
+      case 0: return "同我"_big5;
+      case 1: return "生我"_big5;
+      case 2: return "剋我"_big5;
+      case 3: return "我剋"_big5;
+      case 4: return "我生"_big5;
+      default: return {};
     }
   }
 };
