@@ -1,3 +1,6 @@
+#include <iostream>
+
+#include "driver/chart.h"
 int main() {
   return 0;
 }

@@ -1,0 +1,115 @@
+#include "driver/chart.h"
+
+#include <algorithm>
+
+#include "vocabulary/big5.h"
+#include "vocabulary/branch.h"
+
+namespace shiheng {
+namespace {
+
+constexpr std::string_view kSpace = "　"_big5;  // full-width, two bytes and two columns
+
+void spaces(std::ostream& out, int count) {
+  for (int i = 0; i < count; ++i) out << kSpace;
+}
+
+void printHeading(std::ostream& out, const Hexagram& h) {
+  constexpr TrigramTable trigrams = buildTrigramTable();
+  out << h.palace() << trigrams.byName(h.palace()).element << h.generationLabel() << "："_big5
+      << h.name();
+}
+
+void printDateLine(std::ostream& out, const DatedMoment& dated) {
+  const auto date = dated.moment.date();
+  const auto time = dated.moment.time_of_day();
+  out << "西元 "_big5 << date.year() << " 年 "_big5 << date.month().as_number() << " 月 "_big5
+      << date.day() << " 日 "_big5 << time.hours() << " 時 "_big5 << time.minutes() << " 分 "_big5;
+  spaces(out, 5);
+  out << dated.yearPillar << "年 "_big5 << dated.monthPillar << "月 "_big5 << dated.dayPillar
+      << "日 "_big5 << dated.hourPillar << "時 "_big5 << std::endl;
+}
+
+void printRow(std::ostream& out, const Chart& c, std::size_t row) {
+  const int r = static_cast<int>(row);
+  out << kSpace << c.beasts[row] << kSpace;
+
+  if (const std::string_view hidden = c.hiddenOn(row); !hidden.empty()) {
+    out << hidden << kSpace << c.pureNajia[row] << branchElement(c.pureNajia[row]) << kSpace;
+  } else {
+    spaces(out, 7);
+  }
+
+  if (r == 6 - c.shiYing.self) {
+    out << "世"_big5;
+  } else if (r == 6 - c.shiYing.response) {
+    out << "應"_big5;
+  } else {
+    out << kSpace;
+  }
+
+  const bool primaryYang = c.primary.pattern().yang(r);
+  const bool changedYang = c.changed.pattern().yang(r);
+  out << c.primaryKin[row] << lineSymbol(primaryYang) << c.primaryNajia[row]
+      << branchElement(c.primaryNajia[row]) << movingMark(primaryYang, changedYang)
+      << c.changedNajia[row] << branchElement(c.changedNajia[row]) << c.changedKin[row]
+      << lineSymbol(changedYang) << std::endl;
+}
+
+}  // namespace
+
+std::string_view Chart::hiddenOn(std::size_t row) const {
+  for (std::string_view h : hidden)
+    if (pureKin[row] == h) return h;
+  return {};
+}
+
+std::string_view branchElement(std::string_view stemBranch) {
+  constexpr BranchTable branches = buildBranchTable();
+  return branches.byName(branchOf(stemBranch)).element;
+}
+
+Chart makeChart(const CastLines& cast, const Stem& dayStem) {
+  constexpr TrigramTable trigrams = buildTrigramTable();
+  constexpr HexagramTable hexagrams = buildHexagramTable();
+  Chart c{};
+  c.cast = cast;
+  c.primary = hexagrams.byPattern(cast.primaryPattern());
+  c.changed = hexagrams.byPattern(cast.changedPattern());
+  c.palace = trigrams.byName(c.primary.palace());
+  c.pure = hexagrams.byPattern(pureHexagramPattern(c.palace));
+  c.beasts = c.primary.sixBeast(dayStem);
+  c.primaryNajia = najia(c.primary);
+  c.changedNajia = najia(c.changed);
+  c.pureNajia = najia(c.pure);
+  c.primaryKin = c.primary.sixKin(c.primary.upper(), c.primary.lower());
+  // The changed lines are named against the primary hexagram's palace, not their own.
+  c.changedKin = c.primary.sixKin(c.changed.upper(), c.changed.lower());
+  c.pureKin = c.pure.sixKin(c.palace, c.palace);
+  c.hidden = c.primary.hideGod();
+  c.shiYing = c.primary.shiYing();
+  return c;
+}
+
+void printTitle(std::ostream& out) {
+  spaces(out, 13);
+  out << "蓍衡排盤"_big5 << std::endl;
+}
+
+void printChart(std::ostream& out, const DatedMoment& dated, const CastLines& cast) {
+  constexpr StemTable stems = buildStemTable();
+  const Chart c = makeChart(cast, stems.byName(stemOf(dated.dayPillar)));
+
+  printDateLine(out, dated);
+
+  spaces(out, 12);
+  printHeading(out, c.primary);
+  spaces(out, 3);
+  printHeading(out, c.changed);
+  out << std::endl << std::endl;
+
+  out << "【六獸】【伏　　神】　　【　本　　卦　】　　　　【　變　　卦　】"_big5 << std::endl;
+  for (std::size_t row = 0; row < 6; ++row) printRow(out, c, row);
+}
+
+}  // namespace shiheng
