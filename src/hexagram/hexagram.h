@@ -240,6 +240,13 @@ constexpr LinePattern pureHexagramPattern(const Trigram& palace) {
   return LinePattern::fromText(patternText(palace.pattern) + patternText(palace.pattern));
 }
 
+// The nuclear hexagram (互卦): lines 2, 3, 4 below and lines 3, 4, 5 above.
+constexpr LinePattern nuclearPattern(LinePattern p) {
+  const auto line = [&](int n) { return p.yang(6 - n) ? 1 : 0; };
+  return {static_cast<std::uint8_t>(line(2) << 5 | line(3) << 4 | line(4) << 3 | line(3) << 2 |
+                                    line(4) << 1 | line(5))};
+}
+
 namespace hexagram_checks {
 
 constexpr bool everyPatternOnce() {
