@@ -69,20 +69,41 @@ TEST(SolarTermsOfYear, MatchesThePublished2024Almanac) {
             << " s\n";
 }
 
-// Equinoxes and solstices of other years as published in UTC (US Naval Observatory), and the
-// 2023 winter solstice of the Chinese almanac.
+// The Hong Kong Observatory's table for 2013 (UTC+8), independent of the 2024 almanac.
+TEST(SolarTermsOfYear, MatchesTheHongKongObservatory2013Table) {
+  const std::vector<Published> kHko = {
+      {0, at(2013, 1, 5, 12, 34)},    {1, at(2013, 1, 20, 5, 52)},    {2, at(2013, 2, 4, 0, 13)},
+      {3, at(2013, 2, 18, 20, 2)},    {4, at(2013, 3, 5, 18, 15)},    {5, at(2013, 3, 20, 19, 2)},
+      {6, at(2013, 4, 4, 23, 2)},     {7, at(2013, 4, 20, 6, 3)},     {8, at(2013, 5, 5, 16, 18)},
+      {9, at(2013, 5, 21, 5, 9)},     {10, at(2013, 6, 5, 20, 23)},   {11, at(2013, 6, 21, 13, 4)},
+      {12, at(2013, 7, 7, 6, 35)},    {13, at(2013, 7, 22, 23, 56)},  {14, at(2013, 8, 7, 16, 20)},
+      {15, at(2013, 8, 23, 7, 2)},    {16, at(2013, 9, 7, 19, 16)},   {17, at(2013, 9, 23, 4, 44)},
+      {18, at(2013, 10, 8, 10, 58)},  {19, at(2013, 10, 23, 14, 10)}, {20, at(2013, 11, 7, 14, 14)},
+      {21, at(2013, 11, 22, 11, 48)}, {22, at(2013, 12, 7, 7, 9)},    {23, at(2013, 12, 22, 1, 11)},
+  };
+  std::cout << "worst difference from the Hong Kong Observatory 2013: "
+            << worstDifference(kHko, kChina) << " s\n";
+}
+
+// Equinoxes and solstices published in UTC by the US Naval Observatory, across the
+// leap-second era and into the years of the extrapolated ΔT; and the 2023 winter solstice
+// of the Chinese almanac.
 TEST(SolarTermsOfYear, MatchesPublishedEquinoxesAndSolstices) {
   const Zone utc = Zone::fixedOffset(0);
-  const std::vector<Published> kUtc = {
+  const std::vector<Published> kUsno = {
+      {5, at(1996, 3, 20, 8, 3, 0)},    {11, at(1996, 6, 21, 2, 24, 0)},
+      {17, at(1996, 9, 22, 18, 0, 0)},  {23, at(1996, 12, 21, 14, 6, 0)},
       {5, at(2000, 3, 20, 7, 35, 0)},   {11, at(2000, 6, 21, 1, 48, 0)},
       {17, at(2000, 9, 22, 17, 28, 0)}, {23, at(2000, 12, 21, 13, 37, 0)},
+      {5, at(2010, 3, 20, 17, 32, 0)},  {11, at(2010, 6, 21, 11, 28, 0)},
+      {17, at(2010, 9, 23, 3, 9, 0)},   {23, at(2010, 12, 21, 23, 38, 0)},
       {5, at(2020, 3, 20, 3, 50, 0)},   {11, at(2020, 6, 20, 21, 44, 0)},
       {17, at(2020, 9, 22, 13, 31, 0)}, {23, at(2020, 12, 21, 10, 2, 0)},
       {5, at(2025, 3, 20, 9, 1, 0)},    {11, at(2025, 6, 21, 2, 42, 0)},
       {17, at(2025, 9, 22, 18, 19, 0)}, {23, at(2025, 12, 21, 15, 3, 0)},
   };
-  std::cout << "worst difference from USNO: " << worstDifference(kUtc, utc) << " s\n";
-  std::cout << "difference from the 2023 almanac's 冬至: "
+  std::cout << "worst difference from USNO: " << worstDifference(kUsno, utc) << " s\n";
+  std::cout << "difference from the 2023 almanac's winter solstice: "
             << worstDifference({{23, at(2023, 12, 22, 11, 27)}}, kChina) << " s\n";
 }
 
