@@ -6,21 +6,23 @@ namespace shiheng::solar {
 namespace {
 
 // TT − UT1 as the Astronomical Almanac tabulates it (observed values, seconds) at the start
-// of each year. Where UTC is defined by leap seconds the tool gives TT − UTC, which differs
-// from these by |UT1 − UTC| < 0.9 s; elsewhere the model's own error shows.
+// of each year. Before 1960 civil time followed UT1 and the model's own error shows; where UTC
+// is defined by leap seconds the tool gives TT − UTC, which differs by |UT1 − UTC| < 0.9 s.
 TEST(TtMinusCivil, AgreesWithObservedDeltaT) {
   struct Case {
     int year;
     double deltaT;
+    double tolerance;
   };
   constexpr Case kCases[] = {
-      {1900, -2.79}, {1910, 10.38}, {1920, 21.16}, {1930, 24.02}, {1940, 24.33},
-      {1950, 29.15}, {1960, 33.15}, {1970, 40.18}, {1980, 50.54}, {1990, 56.86},
-      {2000, 63.83}, {2013, 67.3},  {2024, 69.2},
+      {1900, -2.79, 0.3}, {1910, 10.38, 0.3}, {1920, 21.16, 0.3}, {1930, 24.02, 0.3},
+      {1940, 24.33, 0.3}, {1950, 29.15, 0.3}, {1960, 33.15, 0.3}, {1970, 40.18, 0.9},
+      {1980, 50.54, 0.9}, {1990, 56.86, 0.9}, {2000, 63.83, 0.9}, {2013, 67.3, 0.9},
+      {2024, 69.2, 0.9},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.year);
-    EXPECT_NEAR(ttMinusCivil(ttDaysOfUtc(c.year, 1, 1)), c.deltaT, 1.0);
+    EXPECT_NEAR(ttMinusCivil(ttDaysOfUtc(c.year, 1, 1)), c.deltaT, c.tolerance);
   }
 }
 
