@@ -1,6 +1,8 @@
 #include "cli.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -117,10 +119,12 @@ bool writeFile(const std::filesystem::path& path, const std::string& text, std::
   std::filesystem::path partial = path;
   partial += ".partial";
   {
+    errno = 0;
     std::ofstream file(partial, std::ios::binary | std::ios::trunc);
     if (file) file << text;
     if (!file || !file.flush()) {
-      err << "solar-terms: cannot write " << partial.string() << "\n";
+      err << "solar-terms: cannot write " << partial.string()
+          << (errno != 0 ? ": " + std::string(std::strerror(errno)) : "") << "\n";
       std::error_code ignored;
       std::filesystem::remove(partial, ignored);
       return false;
