@@ -1,0 +1,169 @@
+#include "cli.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "term_file.h"
+#include "zone.h"
+
+namespace shiheng::solar {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: solar-terms [--tz ZONE | --utc-offset +HH:MM] [--out DIR] YEAR|FIRST-LAST\n"
+    "\n"
+    "Writes YEAR.txt, the 24 solar terms of that Gregorian year (1900-2100) as wall-clock\n"
+    "times: the instants at which the Sun's apparent longitude reaches 285 + 15k degrees,\n"
+    "from 小寒 to 冬至 (names in Big5), rounded to the nearest second.\n"
+    "\n"
+    "  --tz ZONE            an IANA zone of the system's database, daylight saving included\n"
+    "                       (Asia/Taipei, Europe/Berlin)\n"
+    "  --utc-offset +HH:MM  a fixed offset from UTC (+08:00 for the Chinese almanacs)\n"
+    "                       without either: the machine's own zone\n"
+    "  --out DIR            the folder to write into (default: the working directory)\n"
+    "  --help               this text\n";
+
+struct Options {
+  int first = 0;
+  int last = 0;
+  std::optional<std::string> tz;
+  std::optional<int> offset;
+  std::filesystem::path out = ".";
+};
+
+struct UsageError {
+  std::string message;
+};
+
+std::optional<int> parseYear(std::string_view text) {
+  int year = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), year);
+  if (ec != std::errc{} || end != text.data() + text.size() || text.empty() || text[0] == '-')
+    return std::nullopt;
+  return year;
+}
+
+void parseYears(std::string_view text, Options& options) {
+  const auto dash = text.find('-', 1);
+  const auto first = parseYear(text.substr(0, dash));
+  const auto last = dash == std::string_view::npos ? first : parseYear(text.substr(dash + 1));
+  if (!first || !last)
+    throw UsageError{"YEAR '" + std::string(text) + "' is not a year or a range FIRST-LAST"};
+  for (const int year : {*first, *last})
+    if (year < kFirstYear || year > kLastYear)
+      throw UsageError{"YEAR '" + std::string(text) + "': " + std::to_string(year) +
+                       " is outside the supported years " + std::to_string(kFirstYear) + "-" +
+                       std::to_string(kLastYear)};
+  if (*last < *first)
+    throw UsageError{"YEAR '" + std::string(text) + "': the range runs backwards"};
+  options.first = *first;
+  options.last = *last;
+}
+
+Options parse(const std::vector<std::string>& args) {
+  Options options;
+  bool haveYears = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::string name(arg);
+    std::optional<std::string> value;
+    if (arg.starts_with("--") && arg.find('=') != std::string_view::npos) {
+      name = std::string(arg.substr(0, arg.find('=')));
+      value = std::string(arg.substr(arg.find('=') + 1));
+    }
+    const auto takeValue = [&]() -> std::string {
+      if (value) return *value;
+      if (i + 1 == args.size()) throw UsageError{name + " needs a value"};
+      return args[++i];
+    };
+    if (name == "--tz") {
+      if (options.tz) throw UsageError{"--tz is given twice"};
+      options.tz = takeValue();
+      if (!zoneExists(*options.tz))
+        throw UsageError{"--tz '" + *options.tz + "': no such zone in the time-zone database"};
+    } else if (name == "--utc-offset") {
+      if (options.offset) throw UsageError{"--utc-offset is given twice"};
+      const std::string text = takeValue();
+      options.offset = parseUtcOffset(text);
+      if (!options.offset)
+        throw UsageError{"--utc-offset '" + text +
+                         "': expected +HH:MM or -HH:MM, at most 14:00, such as +08:00"};
+    } else if (name == "--out") {
+      options.out = takeValue();
+      std::error_code ec;
+      if (!std::filesystem::is_directory(options.out, ec))
+        throw UsageError{"--out '" + options.out.string() + "': no such directory"};
+    } else if (arg.starts_with("-") && !(arg.size() > 1 && arg[1] >= '0' && arg[1] <= '9')) {
+      throw UsageError{"unknown option '" + std::string(arg) + "'"};
+    } else if (haveYears) {
+      throw UsageError{"unexpected argument '" + std::string(arg) + "' after the years"};
+    } else {
+      parseYears(arg, options);
+      haveYears = true;
+    }
+  }
+  if (options.tz && options.offset) throw UsageError{"--tz and --utc-offset exclude each other"};
+  if (!haveYears) throw UsageError{"missing YEAR"};
+  return options;
+}
+
+// Written beside the target and renamed over it, so that a reader never sees half a file.
+bool writeFile(const std::filesystem::path& path, const std::string& text, std::ostream& err) {
+  std::filesystem::path partial = path;
+  partial += ".partial";
+  {
+    errno = 0;
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    if (file) file << text;
+    if (!file || !file.flush()) {
+      err << "solar-terms: cannot write " << partial.string()
+          << (errno != 0 ? ": " + std::string(std::strerror(errno)) : "") << "\n";
+      std::error_code ignored;
+      std::filesystem::remove(partial, ignored);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(partial, path, ec);
+  if (ec) {
+    err << "solar-terms: cannot write " << path.string() << ": " << ec.message() << "\n";
+    std::filesystem::remove(partial, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int runSolarTerms(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  for (const auto& arg : args)
+    if (arg == "--help" || arg == "-h") {
+      out << kUsage;
+      return 0;
+    }
+  Options options;
+  try {
+    options = parse(args);
+  } catch (const UsageError& e) {
+    err << "solar-terms: " << e.message << " (see --help)\n";
+    return 2;
+  }
+  const Zone zone = options.tz       ? Zone::named(*options.tz)
+                    : options.offset ? Zone::fixedOffset(*options.offset)
+                                     : Zone::machine();
+  for (int year = options.first; year <= options.last; ++year) {
+    const auto path = options.out / termFileName(year);
+    if (!writeFile(path, termFileText(year, zone), err)) return 1;
+    out << "wrote " << path.string() << "\n";
+  }
+  return 0;
+}
+
+}  // namespace shiheng::solar

@@ -1,0 +1,14 @@
+// The Sun's apparent place and the instants at which it reaches a given longitude.
+#pragma once
+
+namespace shiheng::solar {
+
+// The Sun's apparent geocentric ecliptic longitude in degrees, [0, 360), referred to the true
+// equinox and ecliptic of date, at a TT instant (days from J2000.0).
+double apparentSolarLongitude(double ttDays);
+
+// The TT instant at which the apparent longitude reaches `degrees`, found from a guess within
+// a few days of it. Converges to well under a millisecond.
+double solarLongitudeCrossing(double degrees, double guessTtDays);
+
+}  // namespace shiheng::solar

@@ -1,0 +1,113 @@
+#include "zone.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <stdexcept>
+#include <utility>
+
+namespace shiheng::solar {
+
+namespace {
+
+LocalTime fromTm(const std::tm& tm, int offset) {
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, offset};
+}
+
+// Points the C library at another zone for the length of one conversion. The tool is
+// single-threaded; the previous TZ comes back so callers see no change.
+class ScopedTz {
+ public:
+  explicit ScopedTz(const std::string& zone) {
+    if (const char* old = std::getenv("TZ")) saved_ = old;
+    setenv("TZ", zone.c_str(), 1);
+    tzset();
+  }
+  ScopedTz(const ScopedTz&) = delete;
+  ScopedTz& operator=(const ScopedTz&) = delete;
+  ~ScopedTz() {
+    if (saved_)
+      setenv("TZ", saved_->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+LocalTime localAt(std::int64_t unixSeconds) {
+  const auto t = static_cast<std::time_t>(unixSeconds);
+  std::tm tm{};
+  if (localtime_r(&t, &tm) == nullptr) throw std::runtime_error("time outside the C library");
+  return fromTm(tm, static_cast<int>(tm.tm_gmtoff));
+}
+
+}  // namespace
+
+Zone Zone::machine() {
+  return Zone(Kind::machine, 0, {});
+}
+
+Zone Zone::fixedOffset(int seconds) {
+  return Zone(Kind::fixed, seconds, {});
+}
+
+Zone Zone::named(std::string ianaName) {
+  return Zone(Kind::named, 0, std::move(ianaName));
+}
+
+LocalTime Zone::at(std::int64_t unixSeconds) const {
+  switch (kind_) {
+    case Kind::machine: return localAt(unixSeconds);
+    case Kind::named: {
+      // A leading colon makes glibc read the database file of that name and nothing else.
+      const ScopedTz tz(":" + name_);
+      return localAt(unixSeconds);
+    }
+    case Kind::fixed: break;
+  }
+  const auto t = static_cast<std::time_t>(unixSeconds + offset_);
+  std::tm tm{};
+  if (gmtime_r(&t, &tm) == nullptr) throw std::runtime_error("time outside the C library");
+  return fromTm(tm, offset_);
+}
+
+std::optional<int> parseUtcOffset(std::string_view text) {
+  const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+  if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || !digit(1) || !digit(2) ||
+      text[3] != ':' || !digit(4) || !digit(5))
+    return std::nullopt;
+  const int hours = (text[1] - '0') * 10 + (text[2] - '0');
+  const int minutes = (text[4] - '0') * 10 + (text[5] - '0');
+  if (minutes > 59 || hours * 60 + minutes > 14 * 60) return std::nullopt;
+  const int seconds = (hours * 60 + minutes) * 60;
+  return text[0] == '-' ? -seconds : seconds;
+}
+
+bool zoneExists(std::string_view name) {
+  // Only names inside the database: no absolute paths, no climbing out of it, and not the
+  // right/ zones, which count leap seconds in the system clock and would shift every time.
+  if (name.empty() || name.front() == '/' || name.find("..") != std::string_view::npos ||
+      name.starts_with("right/"))
+    return false;
+  const char* dir = std::getenv("TZDIR");
+  const std::string path =
+      std::string(dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo") + "/" +
+      std::string(name);
+  std::ifstream file(path, std::ios::binary);
+  char magic[4] = {};
+  return file.read(magic, 4) && std::string_view(magic, 4) == "TZif";
+}
+
+std::string formatUtcOffset(int seconds) {
+  const int minutes = (seconds < 0 ? -seconds : seconds) / 60;
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%02d%02d", seconds < 0 ? '-' : '+', minutes / 60,
+                minutes % 60);
+  return text;
+}
+
+}  // namespace shiheng::solar
