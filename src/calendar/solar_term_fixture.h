@@ -40,7 +40,7 @@ class TermFile {
 
   std::string line(std::size_t k) const {
     const TermTime& t = times[k];
-    char buf[64];
+    char buf[128];
     std::snprintf(buf, sizeof buf, " %d %d %d %d %d %d x\n", year, t.month, t.day, t.hour, t.minute,
                   t.second);
     return std::string(jieQi[k]) + buf;

@@ -4,9 +4,9 @@
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -70,7 +70,7 @@ std::string quoted(std::string_view token) {
 std::string formatTime(const boost::posix_time::ptime& t) {
   const auto ymd = t.date().year_month_day();
   const auto tod = t.time_of_day();
-  char buf[32];
+  char buf[96];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", int{ymd.year}, int{ymd.month},
                 int{ymd.day}, static_cast<int>(tod.hours()), static_cast<int>(tod.minutes()),
                 static_cast<int>(tod.seconds()));
@@ -215,8 +215,12 @@ SolarTermTable loadSolarTermTable(const std::string& fileName) {
   // A directory or a device would open but could not serve (or never end).
   if (!std::filesystem::is_regular_file(status)) unusable("不是一般檔案。"_big5);
   std::ifstream in(path, std::ios::binary);
-  std::string text(std::istreambuf_iterator<char>(in), {});
-  if (!in.is_open() || in.bad()) unusable("檔案無法讀取。"_big5);
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!in.is_open() || error) unusable("檔案無法讀取。"_big5);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) unusable("檔案無法讀取。"_big5);
+  text.resize(static_cast<std::size_t>(in.gcount()));
   return parseSolarTermTable(text, fileName, yearOfFileName(path));
 }
 
