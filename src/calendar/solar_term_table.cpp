@@ -162,7 +162,7 @@ SolarTermTable parseSolarTermTable(std::string_view text, std::string_view fileN
                                    std::optional<int> year) {
   const std::vector<std::string_view> tokens = firstTokens(text, kTokens);
   if (tokens.size() < kTokens)
-    fail(recordLine(fileName, tokens.size() / kTokensPerRecord, {}) + "資料不完整：全檔只有 "_big5 +
+    fail(recordLine(fileName, tokens.size() / kTokensPerRecord, {}) + "資料不完整，全檔只有 "_big5 +
          std::to_string(tokens.size()) + " 個欄位，24 筆資料需要 192 個。\n"_big5);
 
   std::array<std::optional<std::size_t>, kRecords> recordOfTerm{};  // by jieQi index

@@ -107,9 +107,9 @@ TEST(SolarTermTableTest, BrokenFilesNameTheFileTheRecordAndTheFault) {
     const char* message;
   } cases[] = {
       {"empty file", "",
-       "節氣資料檔 2024.txt 第 1 筆：資料不完整：全檔只有 0 個欄位，24 筆資料需要 192 個。\n"},
+       "節氣資料檔 2024.txt 第 1 筆：資料不完整，全檔只有 0 個欄位，24 筆資料需要 192 個。\n"},
       {"one token short", base.substr(0, base.size() - 3),
-       "節氣資料檔 2024.txt 第 24 筆：資料不完整：全檔只有 191 個欄位，24 筆資料需要 192 個。\n"},
+       "節氣資料檔 2024.txt 第 24 筆：資料不完整，全檔只有 191 個欄位，24 筆資料需要 192 個。\n"},
       {"saved as UTF-8", utf8,
        "節氣資料檔 2024.txt 第 1 筆：名稱不是二十四節氣之一（檔案須以 Big5 編碼存檔）。\n"},
       {"a missing token shifts the records", base.substr(0, first) + base.substr(first + 2) + " x",
