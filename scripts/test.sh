@@ -14,3 +14,13 @@ for preset in ci debug; do
   cmake --build --preset "$preset" -j "$(nproc)"
   ctest --preset "$preset"
 done
+
+# The data-file reader under libFuzzer for a short fixed time, from a valid file; a crash, a
+# sanitizer report or an unexpected exception fails the run. New inputs stay in build/fuzz.
+echo "== fuzz"
+CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHIHENG_FUZZ=ON \
+  -DBUILD_TESTING=OFF -DSHIHENG_WARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build build/fuzz -j2 --target solar_term_fuzzer
+mkdir -p build/fuzz/corpus
+build/fuzz/src/calendar/solar_term_fuzzer -max_total_time=30 -timeout=5 -print_final_stats=1 \
+  build/fuzz/corpus src/calendar/fuzz/corpus

@@ -37,7 +37,9 @@ static_assert(sortedByCodepoint(), "big5_table.inc must be sorted by code point,
 inline void characterMissingFromBig5Table() {}
 inline void malformedUtf8() {}
 
-consteval char32_t decodeUtf8(const char* s, std::size_t size, std::size_t& i) {
+// The helpers are constexpr, not consteval: clang 14 rejects consteval calls nested in a
+// consteval function template. Only the consteval templates below reach them.
+constexpr char32_t decodeUtf8(const char* s, std::size_t size, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned lead = byte(i);
   std::size_t length = lead < 0x80         ? 1
@@ -55,7 +57,7 @@ consteval char32_t decodeUtf8(const char* s, std::size_t size, std::size_t& i) {
   return cp;
 }
 
-consteval std::uint16_t codeOf(char32_t cp) {
+constexpr std::uint16_t codeOf(char32_t cp) {
   const auto* it = std::lower_bound(kBig5Chars.begin(), kBig5Chars.end(), cp,
                                     [](const Big5Char& c, char32_t v) { return c.codepoint < v; });
   if (it == kBig5Chars.end() || it->codepoint != cp) characterMissingFromBig5Table();

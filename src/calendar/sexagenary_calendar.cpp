@@ -1,0 +1,137 @@
+#include "calendar/sexagenary_calendar.h"
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <exception>
+#include <utility>
+
+#include "calendar/solar_term_names.h"
+#include "vocabulary/big5.h"
+
+namespace shiheng {
+
+SexagenaryTables::SexagenaryTables(StemTable stemTable, BranchTable branchTable)
+    : stems(std::move(stemTable)), branches(std::move(branchTable)) {}
+
+std::string SexagenaryTables::stemBranchName(std::uint32_t n) const {
+  // Stems repeat every 10 and branches every 12; a remainder of 0 is the last of each.
+  const std::uint32_t s = n % 10 == 0 ? 10 : n % 10;
+  const std::uint32_t b = n % 12 == 0 ? 12 : n % 12;
+  return std::string(stems.byNumber(s).name).append(branches.byNumber(b).name);
+}
+
+std::int64_t yearCount(int year) {
+  return std::int64_t{year} + 10153917;
+}
+
+std::int64_t monthCount(std::int64_t years, int monthNumber) {
+  return (years - 1) * 12 + monthNumber;
+}
+
+std::int64_t dayCount(const boost::gregorian::date& date) {
+  // The Julian day number runs on without a break; 50 lines it up with the cycle.
+  return std::int64_t{date.julian_day()} + 50;
+}
+
+std::int64_t hourCount(std::int64_t days, int hour) {
+  // Periods are two hours starting at odd hours: 1:00-2:59 is the second period of the day.
+  // 23:00 rounds up to 12, which is the first period of the next day.
+  return (days - 1) * 12 + (hour + 1) / 2 + 1;
+}
+
+std::uint32_t cycleIndex(std::int64_t count) {
+  return static_cast<std::uint32_t>((count % 60 + 60) % 60);
+}
+
+int monthNumberOfTerm(std::size_t termIndex) {
+  // Each month starts at every other term, from 小寒; 大雪 starts month 13, the 子 month that
+  // continues the count into the next year's month 1.
+  return static_cast<int>(termIndex / 2) + 2;
+}
+
+boost::posix_time::ptime readLocalClock(const std::function<boost::posix_time::ptime()>& clock) {
+  boost::posix_time::ptime now;
+  try {
+    now = clock ? clock() : boost::posix_time::second_clock::local_time();
+  } catch (const std::exception&) {
+    // second_clock throws when the system gives no local time, or a year the date library
+    // does not hold; either way no chart can be dated.
+  }
+  if (now.is_special())
+    throw ClockError(
+        std::string("無法讀取本機的當地時間（系統時鐘或時區設定有誤），無法排盤。\n"_big5));
+  return now;
+}
+
+SexagenaryCalendar::SexagenaryCalendar(SexagenaryTables tableCopy)
+    : SexagenaryCalendar(std::move(tableCopy), readLocalClock()) {}
+
+SexagenaryCalendar::SexagenaryCalendar(SexagenaryTables tableCopy, boost::posix_time::ptime t,
+                                       std::filesystem::path directory)
+    : tables(std::move(tableCopy)), moment(t), dataDirectory(std::move(directory)) {
+  if (moment.is_special()) throw std::invalid_argument("SexagenaryCalendar: no moment to date");
+}
+
+void SexagenaryCalendar::compute() {
+  if (computed) return;
+  const int year = moment.date().year();
+  termsThisYear = loadSolarTermTable(solarTermFilePath(dataDirectory, year).string());
+  termsLastYear = loadSolarTermTable(solarTermFilePath(dataDirectory, year - 1).string());
+  yearResults = pillar(computeSexagenaryYearCount());
+  monthResults = pillar(computeMonthCount());
+  dayResults = pillar(computeDayCount());
+  hourResults = pillar(computeHourCount());
+  computed = true;
+}
+
+std::int64_t SexagenaryCalendar::computeYearCount() const {
+  return yearCount(moment.date().year());
+}
+
+std::int64_t SexagenaryCalendar::computeSexagenaryYearCount() const {
+  const int year = moment.date().year();
+  const auto springBegins = termsThisYear.find(std::string("立春"_big5));
+  if (springBegins != termsThisYear.end() && moment < springBegins->second)
+    return yearCount(year - 1);
+  return yearCount(year);
+}
+
+SolarTermTable SexagenaryCalendar::latestSolarTerm(boost::posix_time::ptime t) const {
+  SolarTermTable latest;
+  for (std::string_view name : jieQi) {
+    const auto term = termsThisYear.find(std::string(name));
+    if (term != termsThisYear.end() && t >= term->second) latest = {*term};
+  }
+  if (latest.empty()) {
+    const auto winterSolstice = termsLastYear.find(std::string("冬至"_big5));
+    if (winterSolstice != termsLastYear.end()) latest = {*winterSolstice};
+  }
+  return latest;
+}
+
+int SexagenaryCalendar::monthNumber() const {
+  const SolarTermTable latest = latestSolarTerm(moment);
+  // Before this year's 小寒 the 子 month that began last December is month 1 of this year.
+  if (latest.empty() || latest.begin()->second.date().year() < moment.date().year()) return 1;
+  for (std::size_t k = 0; k < jieQi.size(); ++k)
+    if (jieQi[k] == latest.begin()->first) return monthNumberOfTerm(k);
+  return 1;
+}
+
+std::int64_t SexagenaryCalendar::computeMonthCount() const {
+  return monthCount(computeYearCount(), monthNumber());
+}
+
+std::int64_t SexagenaryCalendar::computeDayCount() const {
+  return dayCount(moment.date());
+}
+
+std::int64_t SexagenaryCalendar::computeHourCount() const {
+  return hourCount(computeDayCount(), static_cast<int>(moment.time_of_day().hours()));
+}
+
+PillarResults SexagenaryCalendar::pillar(std::int64_t count) const {
+  return {{std::string("積數"_big5), std::to_string(count)},
+          {std::string("干支"_big5), tables.stemBranchName(cycleIndex(count))}};
+}
+
+}  // namespace shiheng
