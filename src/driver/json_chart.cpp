@@ -12,7 +12,7 @@
 namespace shiheng {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 json text(std::string_view big5) {
   return toUtf8(big5);

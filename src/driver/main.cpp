@@ -1,6 +1,18 @@
+// Wires the real clock, the real generator, the terminal and standard output to the run.
+#include <exception>
 #include <iostream>
 
-#include "driver/chart.h"
-int main() {
-  return 0;
+#include "calendar/sexagenary_calendar.h"
+#include "driver/cast.h"
+#include "driver/pause.h"
+#include "driver/run.h"
+
+int main(int argc, char** argv) try {
+  return shiheng::run(
+      {argv + 1, argv + argc},
+      {std::cout, std::cerr, [] { return shiheng::readLocalClock(); },
+       [] { return shiheng::rollSixYao(); }, [](std::ostream& out) { shiheng::pauseForKey(out); }});
+} catch (const std::exception& e) {
+  std::cerr << "shiheng: " << e.what() << std::endl;
+  return 1;
 }

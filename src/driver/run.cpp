@@ -5,7 +5,7 @@
 #include <optional>
 #include <variant>
 
-#include "calendar/calendar.h"
+#include "calendar/sexagenary_calendar.h"
 #include "driver/chart.h"
 #include "driver/json_chart.h"
 #include "driver/options.h"
@@ -51,7 +51,7 @@ int run(const std::vector<std::string>& args, const Environment& env) {
   std::ostream err(utf8 ? &utf8Err : env.err.rdbuf());
 
   if (const auto* error = std::get_if<OptionError>(&parsed)) {
-    err << error->message << '\n' << usage() << std::flush;
+    err << error->message << std::endl;
     return 2;
   }
   const Options& options = std::get<Options>(parsed);

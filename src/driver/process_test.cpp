@@ -1,0 +1,184 @@
+// The built program as a user runs it: under a fake clock, in a folder with data files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "vocabulary/big5.h"
+
+namespace shiheng {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string readAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  return text;
+}
+
+// Runs argv in `dir` with standard input from /dev/null and the local zone UTC+8.
+Result runIn(const fs::path& dir, std::vector<std::string> argv) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int devNull = open("/dev/null", O_RDONLY);
+    dup2(devNull, 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    setenv("TZ", "Asia/Taipei", 1);
+    // libfaketime is preloaded ahead of the sanitizer runtime of a sanitized build.
+    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  Result result;
+  result.err = readAll(err[0]);  // small outputs: the pipes never fill
+  result.out = readAll(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+class ProcessTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() / ("shiheng-process-" + std::to_string(getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    for (const char* year : {"2023.txt", "2024.txt"})
+      fs::copy_file(fs::path(SHIHENG_DATA_DIR) / year, dir_ / year);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Result chart(const std::string& moment, std::vector<std::string> args = {}) {
+    std::vector<std::string> argv{"faketime", moment, SHIHENG_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runIn(dir_, argv);
+  }
+
+  fs::path dir_;
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+TEST_F(ProcessTest, ChartsTheMomentOfTheClock) {
+  const Result r = chart("2024-01-06 10:00:30");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = linesOf(r.out);
+  ASSERT_EQ(lines.size(), 12u) << toUtf8(r.out);
+  EXPECT_EQ(lines[1],
+            "西元 2024 年 1 月 6 日 10 時 0 分 　　　　　癸卯年 乙丑月 己巳日 己巳時 "_big5)
+      << toUtf8(lines[1]);
+  for (std::size_t row = 5; row < 11; ++row) EXPECT_EQ(lines[row].size(), 65u);
+  EXPECT_EQ(lines[11].substr(0, 14), "請按任意鍵繼續"_big5);  // the pause, then end of input
+  EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
+TEST_F(ProcessTest, AMissingFileEndsTheRunWithoutAChart) {
+  fs::remove(dir_ / "2023.txt");
+  const Result r = chart("2024-01-06 10:00:30");
+  EXPECT_NE(r.status, 0);
+  const std::vector<std::string> lines = linesOf(r.out);
+  ASSERT_GE(lines.size(), 2u) << toUtf8(r.out);
+  EXPECT_EQ(lines[1], "未發現檔案 2023.txt。"_big5) << toUtf8(r.out);
+  EXPECT_EQ(r.out.find("西元"_big5), std::string::npos) << toUtf8(r.out);
+}
+
+TEST_F(ProcessTest, RealCoinsAtAChosenMomentGiveTheWorkedExample) {
+  const Result r = runIn(dir_, {SHIHENG_EXE, "--lines", "877779", "--at", "2024-01-01 00:05"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            std::string("　　　　　　　　　　　　　蓍衡排盤\n"
+                        "西元 2024 年 1 月 1 日 0 時 5 分 　　　　　癸卯年 甲子月 甲子日 甲子時 \n"
+                        "　　　　　　　　　　　　乾金一世卦：天風姤　　　震木遊魂卦：澤風大過\n"
+                        "\n"
+                        "【六獸】【伏　　神】　　【　本　　卦　】　　　　【　變　　卦　】\n"
+                        "　玄武　　　　　　　　　父母———壬戌土○ ——→丁未土父母—　—\n"
+                        "　白虎　　　　　　　　　兄弟———壬申金　 　　　丁酉金兄弟———\n"
+                        "　螣蛇　　　　　　　　應官鬼———壬午火　 　　　丁亥水子孫———\n"
+                        "　勾陳　　　　　　　　　兄弟———辛酉金　 　　　辛酉金兄弟———\n"
+                        "　朱雀　妻財　甲寅木　　子孫———辛亥水　 　　　辛亥水子孫———\n"
+                        "　青龍　　　　　　　　世父母—　—辛丑土　 　　　辛丑土父母—　—\n"
+                        "請按任意鍵繼續 . . . \n"_big5))
+      << toUtf8(r.out);
+
+  const Result utf8 =
+      runIn(dir_, {SHIHENG_EXE, "--utf8", "--lines", "877779", "--at", "2024-01-01 00:05"});
+  EXPECT_EQ(utf8.status, 0);
+  EXPECT_EQ(utf8.out, toUtf8(r.out));
+}
+
+TEST_F(ProcessTest, JsonIsTheDocumentAlone) {
+  const Result r = runIn(dir_, {SHIHENG_EXE, "--json", "--at", "2024-12-07 10:00"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const nlohmann::json doc = nlohmann::json::parse(r.out);  // nothing before or after it
+  EXPECT_EQ(
+      doc["pillars"],
+      nlohmann::json::parse(R"({"year": "甲辰", "month": "丙子", "day": "乙巳", "hour": "辛巳"})"));
+  EXPECT_EQ(doc["rows"].size(), 6u);
+  EXPECT_EQ(doc["lines"].get<std::string>().size(), 6u);
+}
+
+TEST_F(ProcessTest, BadArgumentsExitWithStatusTwoBeforeCharting) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--colour"},
+      {"--lines", "87777"},
+      {"--lines", "877775"},
+      {"--lines"},
+      {"--at", "2023-02-29 12:00"},
+      {"--at", "2101-06-01 12:00"},
+      {"--json", "--at", "tomorrow"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.back());
+    std::vector<std::string> argv{SHIHENG_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const Result r = runIn(dir_, argv);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty()) << toUtf8(r.out);
+    EXPECT_NE(r.err.find(args.back()), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(ProcessTest, AChosenMomentStillNeedsItsDataFiles) {
+  const Result r = runIn(dir_, {SHIHENG_EXE, "--at", "2025-03-01 12:00"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("未發現檔案 2025.txt。"_big5), std::string::npos) << toUtf8(r.out);
+}
+
+}  // namespace
+}  // namespace shiheng
