@@ -1,19 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs the tests: warnings as errors, then again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs the tests: a format check, a short fuzz run of the data-file reader,
+# then every test with warnings as errors, and again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 
 echo "== format"
 git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror
-
-for preset in ci debug; do
-  echo "== $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$(nproc)"
-  ctest --preset "$preset"
-done
 
 # The data-file reader under libFuzzer for a short fixed time, from a valid file; a crash, a
 # sanitizer report or an unexpected exception fails the run. New inputs stay in build/fuzz.
@@ -24,3 +18,10 @@ cmake --build build/fuzz -j2 --target solar_term_fuzzer
 mkdir -p build/fuzz/corpus
 build/fuzz/src/calendar/solar_term_fuzzer -max_total_time=30 -timeout=5 -print_final_stats=1 \
   build/fuzz/corpus src/calendar/fuzz/corpus
+
+for preset in ci debug; do
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$(nproc)"
+  ctest --preset "$preset"
+done

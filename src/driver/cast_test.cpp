@@ -6,7 +6,7 @@
 #include <string>
 
 namespace shiheng {
-namespace {
+namespace {}  // namespace
 
 std::string hex(std::string_view bytes) {
   std::string s;
@@ -19,6 +19,8 @@ std::string hex(std::string_view bytes) {
   }
   return s;
 }
+
+namespace {
 
 TEST(CastTest, SymbolsAreTheseBytes) {
   EXPECT_EQ(hex(kYangLine), "A1 58 A1 58 A1 58");

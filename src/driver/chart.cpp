@@ -8,15 +8,13 @@
 namespace shiheng {
 namespace {
 
-constexpr std::string_view kSpace = "　"_big5;  // full-width, two bytes and two columns
-
 void spaces(std::ostream& out, int count) {
-  for (int i = 0; i < count; ++i) out << kSpace;
+  for (int i = 0; i < count; ++i) out << kFullWidthSpace;
 }
 
 void printHeading(std::ostream& out, const Hexagram& h) {
   constexpr TrigramTable trigrams = buildTrigramTable();
-  out << h.palace() << trigrams.byName(h.palace()).element << h.generationLabel() << "："_big5
+  out << h.palace() << trigrams.byName(h.palace()).element << h.generationLabel() << kColon
       << h.name();
 }
 
@@ -32,20 +30,21 @@ void printDateLine(std::ostream& out, const DatedMoment& dated) {
 
 void printRow(std::ostream& out, const Chart& c, std::size_t row) {
   const int r = static_cast<int>(row);
-  out << kSpace << c.beasts[row] << kSpace;
+  out << kFullWidthSpace << c.beasts[row] << kFullWidthSpace;
 
   if (const std::string_view hidden = c.hiddenOn(row); !hidden.empty()) {
-    out << hidden << kSpace << c.pureNajia[row] << branchElement(c.pureNajia[row]) << kSpace;
+    out << hidden << kFullWidthSpace << c.pureNajia[row] << branchElement(c.pureNajia[row])
+        << kFullWidthSpace;
   } else {
-    spaces(out, 7);
+    out << kNoHiddenSpirit;
   }
 
   if (r == 6 - c.shiYing.self) {
-    out << "世"_big5;
+    out << kSelfMark;
   } else if (r == 6 - c.shiYing.response) {
-    out << "應"_big5;
+    out << kResponseMark;
   } else {
-    out << kSpace;
+    out << kFullWidthSpace;
   }
 
   const bool primaryYang = c.primary.pattern().yang(r);
@@ -108,7 +107,7 @@ void printChart(std::ostream& out, const DatedMoment& dated, const CastLines& ca
   printHeading(out, c.changed);
   out << std::endl << std::endl;
 
-  out << "【六獸】【伏　　神】　　【　本　　卦　】　　　　【　變　　卦　】"_big5 << std::endl;
+  out << kColumnHeader << std::endl;
   for (std::size_t row = 0; row < 6; ++row) printRow(out, c, row);
 }
 

@@ -10,9 +10,20 @@
 #include "driver/cast.h"
 #include "hexagram/hexagram.h"
 #include "hexagram/trigram.h"
+#include "vocabulary/big5.h"
 #include "vocabulary/stem.h"
 
 namespace shiheng {
+
+// The chart's fixed pieces. Columns line up because every piece has a fixed width in bytes: a
+// Chinese character or full-width space is two bytes and two columns, a blank one of each.
+inline constexpr std::string_view kFullWidthSpace = "　"_big5;
+inline constexpr std::string_view kColon = "："_big5;
+inline constexpr std::string_view kColumnHeader =
+    "【六獸】【伏　　神】　　【　本　　卦　】　　　　【　變　　卦　】"_big5;
+inline constexpr std::string_view kSelfMark = "世"_big5;
+inline constexpr std::string_view kResponseMark = "應"_big5;
+inline constexpr std::string_view kNoHiddenSpirit = "　　　　　　　"_big5;
 
 // The charted moment as the chart's head shows it.
 struct DatedMoment {

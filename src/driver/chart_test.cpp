@@ -11,6 +11,9 @@
 #include "vocabulary/element.h"
 
 namespace shiheng {
+
+std::string hex(std::string_view bytes);  // in cast_test.cpp
+
 namespace {
 
 using boost::posix_time::time_from_string;
@@ -50,11 +53,17 @@ TEST(ChartTest, WorkedExampleByteForByte) {
   EXPECT_EQ(actual, expected) << toUtf8(actual);
 }
 
-TEST(ChartTest, ColumnHeaderIsSixtyFourBytes) {
-  const std::vector<std::string> lines = linesOf(render(kJiaDay, {0, 0, 0, 0, 0, 0}));
-  ASSERT_EQ(lines.size(), 11u);
-  EXPECT_EQ(lines[4].size(), 64u);
-  EXPECT_EQ(lines[4].substr(0, 4), "\xA1\x69\xA4\xBB");  // 【六
+TEST(ChartTest, FixedPiecesAreTheseBytes) {
+  EXPECT_EQ(hex(kFullWidthSpace), "A1 40");
+  EXPECT_EQ(hex(kColon), "A1 47");
+  EXPECT_EQ(hex(kSelfMark), "A5 40");
+  EXPECT_EQ(hex(kResponseMark), "C0 B3");
+  EXPECT_EQ(hex(kNoHiddenSpirit), "A1 40 A1 40 A1 40 A1 40 A1 40 A1 40 A1 40");
+  EXPECT_EQ(hex(kColumnHeader),
+            "A1 69 A4 BB C3 7E A1 6A A1 69 A5 F1 A1 40 A1 40 AF AB A1 6A A1 40 A1 40 "
+            "A1 69 A1 40 A5 BB A1 40 A1 40 A8 F6 A1 40 A1 6A A1 40 A1 40 A1 40 A1 40 "
+            "A1 69 A1 40 C5 DC A1 40 A1 40 A8 F6 A1 40 A1 6A");
+  EXPECT_EQ(kColumnHeader.size(), 64u);
 }
 
 TEST(ChartTest, EdgeCases) {
