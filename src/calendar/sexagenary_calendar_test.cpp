@@ -135,21 +135,29 @@ class SexagenaryCalendarTest : public ::testing::Test {
   TempDirectory dir;
 };
 
+// Local time UTC+8; year, month, day and hour pillars from a standard almanac.
+const struct {
+  const char* moment;
+  const char* pillars;
+} kReferenceMoments[] = {
+    {"2024-01-01 00:05:00", "癸卯 甲子 甲子 甲子"}, {"2024-01-01 23:05:00", "癸卯 甲子 甲子 丙子"},
+    {"2024-01-06 10:00:00", "癸卯 乙丑 己巳 己巳"}, {"2024-12-07 10:00:00", "甲辰 丙子 乙巳 辛巳"},
+    {"2024-12-25 08:00:00", "甲辰 丙子 癸亥 丙辰"}, {"2000-01-01 12:00:00", "己卯 丙子 戊午 戊午"},
+};
+
 TEST_F(SexagenaryCalendarTest, ReferenceMomentsMatchTheAlmanac) {
-  const struct {
-    const char* moment;
-    const char* pillars;
-  } cases[] = {
-      {"2024-01-01 00:05:00", "癸卯 甲子 甲子 甲子"},
-      {"2024-01-01 23:05:00", "癸卯 甲子 甲子 丙子"},
-      {"2024-01-06 10:00:00", "癸卯 乙丑 己巳 己巳"},
-      {"2024-12-07 10:00:00", "甲辰 丙子 乙巳 辛巳"},
-      {"2024-12-25 08:00:00", "甲辰 丙子 癸亥 丙辰"},
-      {"2000-01-01 12:00:00", "己卯 丙子 戊午 戊午"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kReferenceMoments) {
     SCOPED_TRACE(c.moment);
     EXPECT_EQ(pillarsOf(computed(c.moment)), c.pillars);
+  }
+}
+
+TEST(ShippedDataTest, ReferenceMomentsMatchTheAlmanac) {
+  for (const auto& c : kReferenceMoments) {
+    SCOPED_TRACE(c.moment);
+    SexagenaryCalendar calendar(kTables, time_from_string(c.moment), SHIHENG_DATA_DIR);
+    calendar.compute();
+    EXPECT_EQ(pillarsOf(calendar), c.pillars);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/worked_example.h"
 #include "vocabulary/branch.h"
 #include "vocabulary/element.h"
 
@@ -37,18 +38,7 @@ const DatedMoment kJiaDay{time_from_string("2024-01-01 00:05:00"), std::string("
                           std::string("甲子"_big5)};
 
 TEST(ChartTest, WorkedExampleByteForByte) {
-  const std::string expected = std::string(
-      "　　　　　　　　　　　　　蓍衡排盤\n"
-      "西元 2024 年 1 月 1 日 0 時 5 分 　　　　　癸卯年 甲子月 甲子日 甲子時 \n"
-      "　　　　　　　　　　　　乾金一世卦：天風姤　　　震木遊魂卦：澤風大過\n"
-      "\n"
-      "【六獸】【伏　　神】　　【　本　　卦　】　　　　【　變　　卦　】\n"
-      "　玄武　　　　　　　　　父母———壬戌土○ ——→丁未土父母—　—\n"
-      "　白虎　　　　　　　　　兄弟———壬申金　 　　　丁酉金兄弟———\n"
-      "　螣蛇　　　　　　　　應官鬼———壬午火　 　　　丁亥水子孫———\n"
-      "　勾陳　　　　　　　　　兄弟———辛酉金　 　　　辛酉金兄弟———\n"
-      "　朱雀　妻財　甲寅木　　子孫———辛亥水　 　　　辛亥水子孫———\n"
-      "　青龍　　　　　　　　世父母—　—辛丑土　 　　　辛丑土父母—　—\n"_big5);
+  const std::string& expected = testing::kWorkedExampleChart;
   const std::string actual = render(kJiaDay, {3, 1, 1, 1, 1, 0});
   EXPECT_EQ(actual, expected) << toUtf8(actual);
 }
@@ -135,7 +125,7 @@ TEST(ChartTest, EveryCastAndDayStem) {
     for (int castCode = 0; castCode < 4096; ++castCode) {
       RollYao values{};
       for (std::size_t row = 0; row < 6; ++row) values[row] = castCode >> (2 * row) & 3;
-      SCOPED_TRACE(testing::Message() << "day stem " << s + 1 << ", cast " << castCode);
+      SCOPED_TRACE(::testing::Message() << "day stem " << s + 1 << ", cast " << castCode);
       const std::vector<std::string> lines = linesOf(render(dated, values));
       ASSERT_EQ(lines.size(), 11u);
       const Element palaceElement = elements.byName(lines[2].substr(26, 2));

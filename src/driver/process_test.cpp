@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/worked_example.h"
 #include "vocabulary/big5.h"
 
 namespace shiheng {
@@ -65,12 +66,12 @@ Result runIn(const fs::path& dir, std::vector<std::string> argv) {
   return result;
 }
 
-class ProcessTest : public testing::Test {
+class ProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("shiheng-process-" + std::to_string(getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("shiheng-process-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
     for (const char* year : {"2023.txt", "2024.txt"})
       fs::copy_file(fs::path(SHIHENG_DATA_DIR) / year, dir_ / year);
@@ -121,19 +122,7 @@ TEST_F(ProcessTest, AMissingFileEndsTheRunWithoutAChart) {
 TEST_F(ProcessTest, RealCoinsAtAChosenMomentGiveTheWorkedExample) {
   const Result r = runIn(dir_, {SHIHENG_EXE, "--lines", "877779", "--at", "2024-01-01 00:05"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            std::string("　　　　　　　　　　　　　蓍衡排盤\n"
-                        "西元 2024 年 1 月 1 日 0 時 5 分 　　　　　癸卯年 甲子月 甲子日 甲子時 \n"
-                        "　　　　　　　　　　　　乾金一世卦：天風姤　　　震木遊魂卦：澤風大過\n"
-                        "\n"
-                        "【六獸】【伏　　神】　　【　本　　卦　】　　　　【　變　　卦　】\n"
-                        "　玄武　　　　　　　　　父母———壬戌土○ ——→丁未土父母—　—\n"
-                        "　白虎　　　　　　　　　兄弟———壬申金　 　　　丁酉金兄弟———\n"
-                        "　螣蛇　　　　　　　　應官鬼———壬午火　 　　　丁亥水子孫———\n"
-                        "　勾陳　　　　　　　　　兄弟———辛酉金　 　　　辛酉金兄弟———\n"
-                        "　朱雀　妻財　甲寅木　　子孫———辛亥水　 　　　辛亥水子孫———\n"
-                        "　青龍　　　　　　　　世父母—　—辛丑土　 　　　辛丑土父母—　—\n"
-                        "請按任意鍵繼續 . . . \n"_big5))
+  EXPECT_EQ(r.out, testing::kWorkedExampleChart + std::string("請按任意鍵繼續 . . . \n"_big5))
       << toUtf8(r.out);
 
   const Result utf8 =
