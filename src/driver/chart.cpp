@@ -68,16 +68,16 @@ std::string_view branchElement(std::string_view stemBranch) {
   return branches.byName(branchOf(stemBranch)).element;
 }
 
-Chart makeChart(const CastLines& cast, const Stem& dayStem) {
+Chart makeChart(const DatedMoment& dated, const CastLines& cast) {
+  constexpr StemTable stems = buildStemTable();
   constexpr TrigramTable trigrams = buildTrigramTable();
   constexpr HexagramTable hexagrams = buildHexagramTable();
   Chart c{};
-  c.cast = cast;
   c.primary = hexagrams.byPattern(cast.primaryPattern());
   c.changed = hexagrams.byPattern(cast.changedPattern());
   c.palace = trigrams.byName(c.primary.palace());
   c.pure = hexagrams.byPattern(pureHexagramPattern(c.palace));
-  c.beasts = c.primary.sixBeast(dayStem);
+  c.beasts = c.primary.sixBeast(stems.byName(stemOf(dated.dayPillar)));
   c.primaryNajia = najia(c.primary);
   c.changedNajia = najia(c.changed);
   c.pureNajia = najia(c.pure);
@@ -96,8 +96,7 @@ void printTitle(std::ostream& out) {
 }
 
 void printChart(std::ostream& out, const DatedMoment& dated, const CastLines& cast) {
-  constexpr StemTable stems = buildStemTable();
-  const Chart c = makeChart(cast, stems.byName(stemOf(dated.dayPillar)));
+  const Chart c = makeChart(dated, cast);
 
   printDateLine(out, dated);
 

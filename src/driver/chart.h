@@ -36,7 +36,6 @@ struct DatedMoment {
 
 // Every value the chart shows, columns by chart row (top line first).
 struct Chart {
-  CastLines cast;
   Hexagram primary;  // 本卦
   Hexagram changed;  // 變卦
   Trigram palace;    // the primary hexagram's palace trigram
@@ -51,7 +50,8 @@ struct Chart {
   std::string_view hiddenOn(std::size_t row) const;
 };
 
-Chart makeChart(const CastLines& cast, const Stem& dayStem);
+// The beasts follow the stem of the moment's day pillar.
+Chart makeChart(const DatedMoment& dated, const CastLines& cast);
 
 // The element of a stem-branch's branch.
 std::string_view branchElement(std::string_view stemBranch);

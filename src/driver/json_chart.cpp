@@ -49,10 +49,9 @@ std::array<std::string_view, 2> voidBranches(std::string_view dayPillar) {
 }
 
 std::string chartJson(const DatedMoment& dated, const RollYao& values) {
-  constexpr StemTable stems = buildStemTable();
   constexpr HexagramTable hexagrams = buildHexagramTable();
   const CastLines cast = makeCastLines(values);
-  const Chart c = makeChart(cast, stems.byName(stemOf(dated.dayPillar)));
+  const Chart c = makeChart(dated, cast);
   const Hexagram nuclear = hexagrams.byPattern(nuclearPattern(c.primary.pattern()));
   const auto voids = voidBranches(dated.dayPillar);
 

@@ -44,6 +44,7 @@ std::optional<DatedMoment> dateMoment(const Options& options, const Environment&
 
 int run(const std::vector<std::string>& args, const Environment& env) {
   const auto parsed = parseOptions(args);
+  // Decided from the raw arguments, so that a message about a bad argument is already readable.
   const bool utf8 = std::find(args.begin(), args.end(), "--utf8") != args.end() ||
                     std::find(args.begin(), args.end(), "--json") != args.end();
   Utf8Streambuf utf8Out(env.out), utf8Err(env.err);
