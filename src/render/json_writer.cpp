@@ -66,11 +66,40 @@ void JsonWriter::close(char bracket) {
   put(bracket);
 }
 
+std::string jsonString(std::string_view utf8) {
+  std::string json =
+      nlohmann::json(utf8).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  escapeC1Controls(json);
+  return json;
+}
+
+void escapeC1Controls(std::string& json) {
+  std::size_t i = json.find_first_of("\x7F\xC2");
+  if (i == std::string::npos) return;
+  std::string out(json, 0, i);
+  for (; i < json.size(); ++i) {
+    const auto b = static_cast<unsigned char>(json[i]);
+    const auto next = i + 1 < json.size() ? static_cast<unsigned char>(json[i + 1]) : 0u;
+    // In UTF-8, 0xC2 only ever leads a character: U+0080-U+009F are C2 80 to C2 9F.
+    if (b == 0x7F || (b == 0xC2 && next >= 0x80 && next < 0xA0)) {
+      constexpr char kHex[] = "0123456789abcdef";
+      const unsigned cp = b == 0x7F ? b : next;
+      out += "\\u00";
+      out += kHex[cp >> 4];
+      out += kHex[cp & 15];
+      if (b == 0xC2) ++i;
+    } else {
+      out += json[i];
+    }
+  }
+  json = std::move(out);
+}
+
 void JsonWriter::string(std::string_view utf8) {
   beforeValue();
-  // The library escapes text that the program did not make (the question, the zone); the rest is
-  // made in the program and written as it is.
-  put(nlohmann::json(utf8).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  // Text that the program did not make (the question, the zone) is escaped; the rest is made in
+  // the program and written as it is.
+  put(jsonString(utf8));
 }
 
 void JsonWriter::big5(std::string_view big5) {

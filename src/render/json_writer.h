@@ -54,6 +54,16 @@ struct JsonName {
       : token(jsonToken<N + 3>({name, N - 1}, true)) {}
 };
 
+// `utf8` as a JSON string in its quotes, escaped as JSON needs and with DEL and the C1 controls
+// escaped as well; bytes that are not UTF-8 become U+FFFD.
+std::string jsonString(std::string_view utf8);
+
+// JSON text with DEL and the C1 controls (U+007F-U+009F) written as \u escapes. JSON lets them
+// stand raw in a string, but a terminal takes them as commands (U+009B opens a sequence as ESC [
+// does). Every JSON the program writes goes through here; outside its strings JSON text holds no
+// such byte.
+void escapeC1Controls(std::string& json);
+
 class JsonWriter {
  public:
   JsonWriter();

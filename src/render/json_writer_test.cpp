@@ -48,6 +48,34 @@ TEST(JsonWriterTest, GrowsPastItsFirstAllocation) {
   EXPECT_EQ(parsed.back(), "天風姤 44");
 }
 
+TEST(JsonWriterTest, TerminalControlsNeverLeaveRaw) {
+  const struct {
+    std::string_view text, json;
+  } cases[] = {
+      {"\x1b[2J", "\"\\u001b[2J\""},  // C0, as JSON requires
+      {"a\x7f", "\"a\\u007f\""},      // DEL
+      {"\xC2\x9B"
+       "2J\xC2\x9D"
+       "0;x\xC2\x9C",
+       "\"\\u009b2J\\u009d0;x\\u009c\""},                // CSI, OSC, ST
+      {"\xC2\x80\xC2\x9F", "\"\\u0080\\u009f\""},        // the ends of C1
+      {"\xC2\xA0\xC3\xA9天", "\"\xC2\xA0\xC3\xA9天\""},  // printable: as it is
+      {"bad\xff", "\"bad\xEF\xBF\xBD\""},                // not UTF-8: U+FFFD
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(jsonString(c.text), c.json);
+    JsonWriter w;
+    w.array([&] { w.string(c.text); });
+    EXPECT_EQ(std::move(w).take(), "[\n  " + std::string(c.json) + "\n]\n");
+  }
+  // Text another library wrote, escaped after the fact, reads back as the same value.
+  std::string text = nlohmann::json({{"k\x7f", "\xC2\x9B\xC2\x9F天"}}).dump();
+  escapeC1Controls(text);
+  EXPECT_EQ(text, "{\"k\\u007f\":\"\\u009b\\u009f天\"}");
+  EXPECT_EQ(nlohmann::json::parse(text), nlohmann::json({{"k\x7f", "\xC2\x9B\xC2\x9F天"}}));
+}
+
 TEST(JsonWriterTest, ATopLevelValue) {
   JsonWriter w;
   w.array([&] { w.string("a"); });
