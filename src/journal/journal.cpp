@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -73,6 +74,12 @@ ALTER TABLE entry ADD COLUMN detail BLOB;
 DROP INDEX entry_moment;
 CREATE INDEX entry_listing ON entry (moment, id, question, primary_hexagram, changed_hexagram);
 )sql",
+    // The listing shows each moment with its offset, still from its index alone.
+    R"sql(
+DROP INDEX entry_listing;
+CREATE INDEX entry_listing
+  ON entry (moment, id, question, primary_hexagram, changed_hexagram, utc_offset);
+)sql",
 };
 
 constexpr int kBusyTimeoutMs = 10000;
@@ -95,6 +102,7 @@ struct JournalBusy : JournalError {
     case SQLITE_READONLY: what = "唯讀，無法寫入"_big5; break;
     case SQLITE_BUSY: what = "一直被另一個程式占用，等候逾時"_big5; break;
     case SQLITE_FULL: what = "所在的磁碟已滿"_big5; break;
+    case SQLITE_TOOBIG: what = "存不下這麼大的資料"_big5; break;
     case SQLITE_CORRUPT: what = "已損壞"_big5; break;
     case SQLITE_CANTOPEN:
     case SQLITE_IOERR: {
@@ -132,13 +140,14 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
+  // 64-bit lengths: a length cut to an int would store a different value. SQLite refuses what
+  // is past its own limit (SQLITE_TOOBIG).
   Statement& bind(int i, std::string_view text) {
     return check(
-        sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        sqlite3_bind_text64(stmt_, i, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
   }
   Statement& bindBlob(int i, std::string_view bytes) {
-    return check(sqlite3_bind_blob(stmt_, i, bytes.data(), static_cast<int>(bytes.size()),
-                                   SQLITE_TRANSIENT));
+    return check(sqlite3_bind_blob64(stmt_, i, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
   }
   Statement& bindNull(int i) { return check(sqlite3_bind_null(stmt_, i)); }
   Statement& bind(int i, std::int64_t value) { return check(sqlite3_bind_int64(stmt_, i, value)); }
@@ -362,19 +371,68 @@ constexpr auto kMaxRetryPause = std::chrono::milliseconds(50);
 struct CloseDb {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
+using Db = std::unique_ptr<sqlite3, CloseDb>;
 
-// Opens the file, checks that it is a journal and brings its schema up to date.
-std::unique_ptr<sqlite3, CloseDb> connect(const fs::path& path) {
+// How a journal is opened.
+enum class Mode {
+  kReadWrite,
+  kReadOnly,   // SQLite may still make its -wal and -shm files beside it, to read a WAL journal
+  kImmutable,  // nothing beside it is read or made: a journal that nobody can write, without log
+};
+
+// The path as an SQLite URI, every byte outside the plain ones percent-encoded.
+std::string uriOf(const fs::path& path) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const char ch : fs::absolute(path).string()) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (std::isalnum(b) || std::strchr("/._~-", ch)) {
+      uri += ch;
+    } else {
+      uri += '%';
+      uri += kHex[b >> 4];
+      uri += kHex[b & 15];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+Db openDb(const fs::path& path, Mode mode) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-  std::unique_ptr<sqlite3, CloseDb> db(raw);
-  const Connection c{db.get(), path};
+  const int rc =
+      mode == Mode::kImmutable
+          ? sqlite3_open_v2(uriOf(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                            nullptr)
+          : sqlite3_open_v2(path.c_str(), &raw,
+                            mode == Mode::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+                            nullptr);
+  Db db(raw);
   if (rc != SQLITE_OK) {
     if (!db) throw JournalError(std::string("無法開啟日誌"_big5) + named(path));
-    c.fail(rc);
+    failOn(db.get(), path, rc);
   }
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-  if (needsUpgrade(c, schemaState(c))) upgrade(c);
+  return db;
+}
+
+// Opens the file, checks that it is a journal and brings its schema up to date; null for an empty
+// file that is only read.
+Db connect(const fs::path& path, Mode mode) {
+  Db db = openDb(path, mode);
+  if (mode == Mode::kReadOnly) {
+    // A WAL journal is read through its -shm file, which a read-only folder cannot hold. Without
+    // a -wal file everything is in the journal itself, which is then read as a file that cannot
+    // change; with one, reading it needs that folder to be writable.
+    const int rc = sqlite3_exec(db.get(), "SELECT 1 FROM sqlite_schema", nullptr, nullptr, nullptr);
+    struct stat st {};
+    if (((rc & 0xFF) == SQLITE_READONLY || (rc & 0xFF) == SQLITE_CANTOPEN) &&
+        ::stat((path.string() + "-wal").c_str(), &st) != 0 && errno == ENOENT)
+      db = openDb(path, Mode::kImmutable);
+  }
+  const Connection c{db.get(), path};
+  const SchemaState state = schemaState(c);
+  if (mode != Mode::kReadWrite && state.version == 0 && state.objects == 0) return nullptr;
+  if (needsUpgrade(c, state)) upgrade(c);
   c.exec("PRAGMA foreign_keys = ON");
   // A commit leaves the sync to the checkpoint that closing the journal runs: one sync of the log
   // and one of the file per run instead of one more, and WAL keeps the file whole either way.
@@ -395,6 +453,7 @@ Journal& Journal::operator=(Journal&&) noexcept = default;
 Journal::~Journal() = default;
 
 Journal Journal::open(const fs::path& path, Access access) {
+  Mode mode = Mode::kReadWrite;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     if (errno != ENOENT) failSystem("無法開啟日誌"_big5, path);
@@ -408,15 +467,25 @@ Journal Journal::open(const fs::path& path, Access access) {
     createFile(path);
   } else if (S_ISDIR(st.st_mode)) {
     throw JournalError(named(path) + std::string("是資料夾，不是日誌檔。"_big5));
-  } else if (access == Access::kWrite) {
+  } else if (!S_ISREG(st.st_mode)) {
+    // SQLite would make its own files beside it (/dev/null-journal), readable and writable by
+    // anyone: the data files are refused the same way.
+    throw JournalError(named(path) +
+                       std::string("不是一般的檔案（是裝置、管道或通訊端），不能當日誌。"_big5));
+  } else {
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    if (!writable(path))
+    const bool fileWritable = writable(path);
+    // SQLite keeps its write-ahead log beside the file.
+    const bool folderWritable = writable(folder);
+    if (access == Access::kWrite && !fileWritable)
       throw JournalError(std::string("日誌"_big5) + named(path) +
                          std::string("唯讀，無法寫入。"_big5));
-    // SQLite keeps its write-ahead log beside the file.
-    if (!writable(folder))
+    if (access == Access::kWrite && !folderWritable)
       throw JournalError(std::string("日誌的資料夾"_big5) + named(folder) +
                          std::string("唯讀，無法寫入日誌。"_big5));
+    // A journal that can be written is read through a connection that could: it cleans up its
+    // log when it closes, and brings an older journal up to date.
+    if (!fileWritable || !folderWritable) mode = Mode::kReadOnly;
   }
 
   // SQLite answers busy without calling its busy handler while another run turns the new file
@@ -426,7 +495,7 @@ Journal Journal::open(const fs::path& path, Access access) {
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
   for (auto pause = std::chrono::milliseconds(1);; pause = std::min(2 * pause, kMaxRetryPause)) {
     try {
-      return Journal(path, std::unique_ptr<sqlite3, Closer>(connect(path).release()));
+      return Journal(path, std::unique_ptr<sqlite3, Closer>(connect(path, mode).release()));
     } catch (const JournalBusy&) {
       if (std::chrono::steady_clock::now() + pause > deadline) throw;
       std::this_thread::sleep_for(pause);
@@ -461,11 +530,13 @@ void Journal::list(const JournalFilter& filter,
                    const std::function<void(const JournalSummary&)>& visit) const {
   if (!db_) return;
   const Connection c{db_.get(), path_};
-  // Only the filters asked for: a listing of everything reads the entries and the outcomes once.
+  // Only the filters asked for. Each row comes from the listing's index alone, its count and
+  // latest outcome from the outcomes' index: the latest is the last recorded, and of those
+  // recorded in the same second the last added.
   std::string sql =
-      "SELECT e.id, e.moment, e.question, e.primary_hexagram, e.changed_hexagram, "
-      "coalesce(o.count, 0), o.text FROM entry e LEFT JOIN (SELECT entry_id, count(*) AS count, "
-      "text, max(recorded_at) FROM outcome GROUP BY entry_id) o ON o.entry_id = e.id WHERE 1";
+      "SELECT e.id, e.moment, e.question, e.primary_hexagram, e.changed_hexagram, (SELECT "
+      "count(*) FROM outcome WHERE entry_id = e.id), (SELECT text FROM outcome WHERE entry_id = "
+      "e.id ORDER BY recorded_at DESC, id DESC LIMIT 1), e.utc_offset FROM entry e WHERE 1";
   if (!filter.since.empty()) sql += " AND e.moment >= ?1";
   if (!filter.search.empty())
     sql +=
@@ -479,7 +550,7 @@ void Journal::list(const JournalFilter& filter,
   while (s.step()) {
     JournalSummary row{s.integer(0), s.text(1), s.text(2),
                        s.text(3),    s.text(4), static_cast<int>(s.integer(5)),
-                       std::nullopt};
+                       std::nullopt, s.text(7)};
     if (!s.isNull(6)) row.latestOutcome = s.text(6);
     visit(row);
   }
@@ -538,43 +609,52 @@ void Journal::exportAll(std::ostream& out) const {
 }
 
 ImportCount Journal::importLines(std::istream& in, std::string_view source) {
-  std::vector<JournalEntry> entries;
-  std::string line, error;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    auto entry = parseExportLine(line, error);
-    if (!entry)
-      throw JournalError(std::string(source) + std::string(" 第 "_big5) + std::to_string(number) +
-                         std::string(" 行："_big5) + error +
-                         std::string("。全部未匯入，日誌沒有改變。"_big5));
-    entries.push_back(std::move(*entry));
-  }
-  if (in.bad())
-    throw JournalError(std::string("讀不完"_big5) + std::string(source) +
-                       std::string("，日誌沒有改變。"_big5));
-
-  ImportCount count;
-  if (entries.empty()) return count;
   if (!db_) throw JournalError(std::string("日誌未開啟供寫入。"_big5));
+  const auto refused = [&](int number, std::string_view why) {
+    return JournalError(std::string(source) + std::string(" 第 "_big5) + std::to_string(number) +
+                        std::string(" 行："_big5) + std::string(why) +
+                        std::string("。全部未匯入，日誌沒有改變。"_big5));
+  };
   const Connection c{db_.get(), path_};
+  // One line in memory at a time, all of them in one transaction: a bad line rolls back the
+  // lines before it.
   Transaction tx(c);
   Statement insert(c, kInsertEntry);
   Statement find(c, "SELECT id FROM entry WHERE key = ?1");
   Statement outcome(c, kInsertOutcome);
-  for (const JournalEntry& e : entries) {
-    std::int64_t id = insertEntry(c, insert, e);
+  ImportCount count;
+  const std::unique_ptr<char[]> buffer(new char[kMaxExportLineBytes + 1]);
+  std::string error;
+  for (int number = 1;; ++number) {
+    // A line no longer than the bound, with its line break read past; a longer one stops here.
+    in.getline(buffer.get(), kMaxExportLineBytes + 1);
+    const auto read = static_cast<std::size_t>(in.gcount());
+    if (in.bad()) break;
+    if (in.fail()) {
+      if (in.eof() && read == 0) break;
+      throw refused(number,
+                    std::string("長於 "_big5) + std::to_string(kMaxExportLineBytes >> 20) + " MiB");
+    }
+    std::string_view line(buffer.get(), in.eof() ? read : read - 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    const auto e = parseExportLine(line, error);
+    if (!e) throw refused(number, error);
+    std::int64_t id = insertEntry(c, insert, *e);
     if (id != 0) {
       ++count.entries;
     } else {
       find.reset();
-      find.bind(1, e.key);
+      find.bind(1, e->key);
       find.step();
       id = find.integer(0);
     }
-    for (const Outcome& o : e.outcomes)
+    for (const Outcome& o : e->outcomes)
       if (insertOutcome(c, outcome, id, o)) ++count.outcomes;
   }
+  if (in.bad())
+    throw JournalError(std::string("讀不完"_big5) + std::string(source) +
+                       std::string("，日誌沒有改變。"_big5));
   tx.commit();
   return count;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -54,7 +55,8 @@ struct JournalSummary {
   std::int64_t id = 0;
   std::string moment, question, primary, changed;
   int outcomeCount = 0;
-  std::optional<std::string> latestOutcome;
+  std::optional<std::string> latestOutcome;  // the last recorded; of one second, the last added
+  std::string utcOffset;                     // of the moment, "+08:00"
 };
 
 struct JournalFilter {
@@ -68,21 +70,30 @@ struct ImportCount {
 };
 
 // The schema this build writes. Older journals are upgraded when opened; newer ones refused.
-inline constexpr int kJournalSchemaVersion = 2;
+inline constexpr int kJournalSchemaVersion = 3;
 // The first schema, written down for the upgrade path: one outcome per entry, no detail view.
 extern const char* const kJournalSchemaVersion1;
+// What an export line may be: a longer one is refused unread, and a deeper one before it is built
+// (copying or printing a value recurses as deep as it is nested).
+inline constexpr std::size_t kMaxExportLineBytes = std::size_t{16} << 20;
+inline constexpr int kMaxExportDepth = 64;
+// The largest JSON document an import stores, laid out as the chart prints it.
+inline constexpr std::size_t kMaxDocumentBytes = std::size_t{16} << 20;
+
 // PRAGMA application_id of a shiheng journal ("SHJN").
 inline constexpr std::int32_t kJournalApplicationId = 0x53484A4E;
 
 class Journal {
  public:
   enum class Access {
-    kRead,   // a missing journal reads as empty and is not created
+    kRead,   // a missing journal reads as empty and is not created; one that cannot be written
+             // (a backup on a read-only disk) is read as it is
     kWrite,  // a missing journal is created: its folder 0700, the file 0600
   };
 
-  // Refuses a file that is not a SQLite database, a database that is not a journal, and a
-  // journal of a newer schema, changing nothing.
+  // Refuses a path that is not a regular file (a device, a pipe), a file that is not a SQLite
+  // database, a database that is not a journal, and a journal of a newer schema, changing
+  // nothing.
   static Journal open(const std::filesystem::path& path, Access access);
 
   Journal(Journal&&) noexcept;
@@ -103,8 +114,9 @@ class Journal {
 
   // JSON Lines, one entry a line in the order saved, everything included.
   void exportAll(std::ostream& out) const;
-  // Reads an export; `source` names it in messages. All or nothing: a malformed line (named by
-  // its number) leaves the journal unchanged. Entries and outcomes already present are skipped.
+  // Reads an export line by line into one transaction; `source` names it in messages. All or
+  // nothing: a malformed line (named by its number) leaves the journal unchanged. Entries and
+  // outcomes already present are skipped.
   ImportCount importLines(std::istream& in, std::string_view source);
 
   const std::filesystem::path& path() const { return path_; }
@@ -120,8 +132,15 @@ class Journal {
 };
 
 // One export line for an entry, and an entry from one (empty with `error` set when malformed).
+// Everything read is checked as typed text is: no control characters, real times, a document
+// stored exactly as read.
 std::string exportLine(const JournalEntry& entry);
 std::optional<JournalEntry> parseExportLine(std::string_view line, std::string& error);
+
+// The entry's JSON document with its outcomes as the last member ("outcomes": [{"text",
+// "recordedAt"}], oldest first), as `journal show --json` prints it; empty when the stored
+// document is not a JSON object (a damaged journal).
+std::optional<std::string> documentWithOutcomes(const JournalEntry& entry);
 
 // A random version-4 UUID.
 std::string newEntryKey();

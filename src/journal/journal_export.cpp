@@ -5,6 +5,7 @@
 
 #include "chart/cast.h"
 #include "journal/journal.h"
+#include "render/json_writer.h"
 #include "vocabulary/big5.h"
 #include "vocabulary/encoding.h"
 #include "vocabulary/quoted.h"
@@ -22,11 +23,35 @@ bool digitsAt(std::string_view text, std::initializer_list<std::size_t> position
   return true;
 }
 
-// "YYYY-MM-DDTHH:MM:SS", with a trailing Z when `utc`.
+int number(std::string_view digits) {
+  int n = 0;
+  for (const char d : digits) n = 10 * n + (d - '0');
+  return n;
+}
+
+// "YYYY-MM-DDTHH:MM:SS", with a trailing Z when `utc`: a day of the calendar (years 1 to 9999)
+// and a time of the day.
 bool isTimestamp(std::string_view t, bool utc) {
-  return t.size() == (utc ? 20u : 19u) &&
-         digitsAt(t, {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) && t[4] == '-' &&
-         t[7] == '-' && t[10] == 'T' && t[13] == ':' && t[16] == ':' && (!utc || t[19] == 'Z');
+  if (!(t.size() == (utc ? 20u : 19u) &&
+        digitsAt(t, {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) && t[4] == '-' &&
+        t[7] == '-' && t[10] == 'T' && t[13] == ':' && t[16] == ':' && (!utc || t[19] == 'Z')))
+    return false;
+  const int year = number(t.substr(0, 4)), month = number(t.substr(5, 2));
+  if (year < 1 || month < 1 || month > 12) return false;
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int days = kDays[static_cast<std::size_t>(month - 1)] + (month == 2 && leap ? 1 : 0);
+  const int day = number(t.substr(8, 2));
+  return day >= 1 && day <= days && number(t.substr(11, 2)) < 24 && number(t.substr(14, 2)) < 60 &&
+         number(t.substr(17, 2)) < 60;
+}
+
+// "+08:00", or "+05:53:28" for an offset that is not whole minutes, as the chart writes it.
+bool isUtcOffset(std::string_view t) {
+  return (t.size() == 6 || t.size() == 9) && (t[0] == '+' || t[0] == '-') &&
+         digitsAt(t, {1, 2, 4, 5}) && t[3] == ':' && number(t.substr(1, 2)) < 24 &&
+         number(t.substr(4, 2)) < 60 &&
+         (t.size() == 6 || (t[6] == ':' && digitsAt(t, {7, 8}) && number(t.substr(7, 2)) < 60));
 }
 
 bool isKey(std::string_view key) {
@@ -61,6 +86,79 @@ std::optional<std::string> printedForm(const std::string& utf8) {
   return *big5;
 }
 
+// JSON no deeper than kMaxExportDepth, refused before anything is built (copying or printing a
+// value recurses as deep as it is nested), with no name twice in an object (the library would keep
+// one of them silently); discarded, with `error` set, otherwise.
+json parseBounded(std::string_view text, std::string& error) {
+  // The depth, and the members of objects: in JSON every ':' outside a string starts one.
+  int depth = 0;
+  std::size_t members = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    switch (text[i]) {
+      case '"':
+        for (++i; i < text.size() && text[i] != '"'; ++i)
+          if (text[i] == '\\') ++i;
+        break;
+      case '[':
+      case '{':
+        if (++depth > kMaxExportDepth) {
+          error = std::string("巢狀超過 "_big5) + std::to_string(kMaxExportDepth) +
+                  std::string(" 層"_big5);
+          return json(json::value_t::discarded);
+        }
+        break;
+      case ']':
+      case '}': --depth; break;
+      case ':': ++members; break;
+      default: break;
+    }
+  }
+  json value = json::parse(text, nullptr, false);
+  if (value.is_discarded()) {
+    error = "不是一個 JSON 物件"_big5;
+    return value;
+  }
+  const auto count = [](const auto& self, const json& v) -> std::size_t {
+    std::size_t n = v.is_object() ? v.size() : 0;
+    if (v.is_structured())
+      for (const json& child : v) n += self(self, child);
+    return n;
+  };
+  if (count(count, value) != members) {
+    error = "有重複的欄位名"_big5;
+    return json(json::value_t::discarded);
+  }
+  return value;
+}
+
+// What reading the document found: about how many bytes it takes laid out (a line for each
+// value, indented by its depth), and whether a string or a member's name holds a control
+// character (line breaks and tabs pass, as in the other text fields: JSON writes them escaped).
+struct DocumentCheck {
+  std::size_t size = 0;
+  bool control = false;
+  bool fraction = false;  // a number that is not an integer
+};
+
+void checkDocument(const json& v, std::size_t depth, DocumentCheck& check) {
+  check.size += 2 * depth + 2;
+  if (v.is_string()) {
+    check.control |= !printable(v.get_ref<const std::string&>(), true);
+    check.size += v.get_ref<const std::string&>().size() + 2;
+  } else if (v.is_object()) {
+    for (const auto& [name, member] : v.items()) {
+      check.control |= !printable(name, true);
+      check.size += name.size() + 4;
+      checkDocument(member, depth + 1, check);
+    }
+  } else if (v.is_array()) {
+    for (const json& element : v) checkDocument(element, depth + 1, check);
+  } else {
+    check.size += 24;  // a number's digits at most, true, false, null
+    check.fraction |= v.is_number_float();
+  }
+}
+
 class Reader {
  public:
   Reader(const json& object, std::string& error) : object_(object), error_(error) {}
@@ -90,7 +188,8 @@ std::string exportLine(const JournalEntry& e) {
   json outcomes = json::array();
   for (const Outcome& o : e.outcomes)
     outcomes.push_back({{"text", o.text}, {"recordedAt", o.recordedAt}});
-  json document = json::parse(e.document, nullptr, false);
+  std::string ignored;
+  json document = parseBounded(e.document, ignored);
   if (document.is_discarded()) document = e.document;  // kept as text rather than lost
   const json line = {
       {"key", e.key},
@@ -108,12 +207,34 @@ std::string exportLine(const JournalEntry& e) {
       {"chart", toUtf8(e.chart)},
       {"detail", e.detail.empty() ? json(nullptr) : json(toUtf8(e.detail))},
   };
-  return line.dump();
+  // A journal damaged on disk may hold bytes that are not UTF-8: replaced, not fatal.
+  std::string text = line.dump(-1, ' ', false, json::error_handler_t::replace);
+  escapeC1Controls(text);
+  return text;
+}
+
+std::optional<std::string> documentWithOutcomes(const JournalEntry& e) {
+  std::string ignored;
+  json document = parseBounded(e.document, ignored);
+  if (!document.is_object()) return std::nullopt;
+  json outcomes = json::array();
+  for (const Outcome& o : e.outcomes)
+    outcomes.push_back({{"text", o.text}, {"recordedAt", o.recordedAt}});
+  // Laid out as the chart lays it out; a stored document was printed that way.
+  document["outcomes"] = std::move(outcomes);
+  std::string text = document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  escapeC1Controls(text);
+  return text;
 }
 
 std::optional<JournalEntry> parseExportLine(std::string_view text, std::string& error) {
-  const json line = json::parse(text, nullptr, false);
-  if (line.is_discarded() || !line.is_object()) {
+  if (text.size() > kMaxExportLineBytes) {
+    error = std::string("長於 "_big5) + std::to_string(kMaxExportLineBytes >> 20) + " MiB";
+    return std::nullopt;
+  }
+  const json line = parseBounded(text, error);
+  if (line.is_discarded()) return std::nullopt;
+  if (!line.is_object()) {
     error = "不是一個 JSON 物件"_big5;
     return std::nullopt;
   }
@@ -140,6 +261,7 @@ std::optional<JournalEntry> parseExportLine(std::string_view text, std::string& 
   if (!isKey(e.key)) return r.bad("key", "不是條目的鍵"_big5);
   if (!isTimestamp(e.savedAt, true)) return r.bad("savedAt", "不是 UTC 時刻"_big5);
   if (!isTimestamp(e.moment, false)) return r.bad("moment", "不是時刻"_big5);
+  if (!isUtcOffset(e.utcOffset)) return r.bad("utcOffset", "不是 UTC 時差"_big5);
   if (!castFromLineNumbers(e.lines)) return r.bad("lines", "不是六個爻數"_big5);
 
   const auto pillars = line.find("pillars");
@@ -168,8 +290,24 @@ std::optional<JournalEntry> parseExportLine(std::string_view text, std::string& 
   const auto document = line.find("document");
   if (document == line.end() || !document->is_object())
     return r.bad("document", "缺少或不是 JSON 物件"_big5);
-  // As the chart prints it, so that it shows again byte for byte.
+  DocumentCheck check;
+  checkDocument(*document, 0, check);
+  if (check.control) return r.bad("document", "含有控制字元"_big5);
+  // Laid out, a document grows by its indents: one of a few bytes a value, deep, could grow a
+  // hundredfold. Refused before it is laid out.
+  if (check.size > kMaxDocumentBytes)
+    return r.bad("document", std::string("排開後大於 "_big5) +
+                                 std::to_string(kMaxDocumentBytes >> 20) + " MiB");
+  // As the chart prints it, so that it shows again byte for byte. Strings, integers, booleans and
+  // null come back exactly; a document with a fraction is stored only when it reads back as the
+  // value that was read.
   e.document = document->dump(2) + "\n";
+  if (e.document.size() > kMaxDocumentBytes)
+    return r.bad("document", std::string("排開後大於 "_big5) +
+                                 std::to_string(kMaxDocumentBytes >> 20) + " MiB");
+  std::string unused;
+  if (check.fraction && parseBounded(e.document, unused) != *document)
+    return r.bad("document", "排開後不再是讀到的值"_big5);
 
   const auto chart = r.string("chart");
   if (!chart) return std::nullopt;

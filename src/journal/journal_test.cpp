@@ -227,6 +227,19 @@ TEST_F(JournalTest, AMalformedImportLineIsNamedAndNothingIsImported) {
     return line.dump();
   };
   const nlohmann::json missing = nlohmann::json(nlohmann::json::value_t::discarded);
+  const auto nested = [](std::size_t depth, const std::string& inside) {
+    return std::string(depth, '[') + inside + std::string(depth, ']');
+  };
+  std::string zeros = "0";
+  for (int i = 0; i < 200000; ++i) zeros += ",0";
+  // A line as text, with `field` replaced by raw JSON.
+  const auto withRaw = [&](const char* field, const std::string& raw) {
+    std::string line = with(field, "@");
+    return line.replace(line.find("\"@\""), 3, raw);
+  };
+  const auto recorded = [](const char* when) {
+    return nlohmann::json::array({nlohmann::json::object({{"text", "x"}, {"recordedAt", when}})});
+  };
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"{\"key\": ", "不是一個 JSON 物件"},
       {"[1, 2]", "不是一個 JSON 物件"},
@@ -249,15 +262,144 @@ TEST_F(JournalTest, AMalformedImportLineIsNamedAndNothingIsImported) {
                                                       "2J"},
                                                      {"recordedAt", "2024-01-01T00:00:00Z"}})})),
        "\"text\""},
+      // Times that no calendar or clock shows.
+      {with("moment", "2024-13-45T25:61:61"), "\"moment\""},
+      {with("moment", "2023-02-29T10:30:00"), "\"moment\""},
+      {with("moment", "2024-04-31T10:30:00"), "\"moment\""},
+      {with("moment", "2024-03-01T24:00:00"), "\"moment\""},
+      {with("savedAt", "0000-00-00T00:00:00Z"), "\"savedAt\""},
+      {with("savedAt", "2024-01-01T00:00:60Z"), "\"savedAt\""},
+      {with("outcomes", recorded("1900-02-29T00:00:00Z")), "\"recordedAt\""},
+      {with("utcOffset", "+8"), "\"utcOffset\""},
+      {with("utcOffset", "+24:00"), "\"utcOffset\""},
+      // Nesting that would overflow the stack, and a document that is not what was read.
+      {withRaw("zone", nested(100000, "")), "64"},
+      {withRaw("document", "{\"a\":" + nested(50000, "1") + "}"), "64"},
+      {withRaw("document", "{\"a\":" + nested(60, zeros) + "}"), "\"document\""},
+      {withRaw("document", "{\"a\":1,\"a\":2}"), "重複"},
+      {withRaw("question", "\"a\",\"question\":\"b\""), "重複"},
+      // Controls that a terminal runs, in the document as in any field.
+      {with("document", {{"question",
+                          "\xC2\x9B"
+                          "2J"}}),
+       "\"document\""},
+      {with("document", {{"a\x7F", 1}}), "\"document\""},
+      {with("document", {{"a", {{"b", nlohmann::json::array({"\x1b]0;x\x07"})}}}}), "\"document\""},
   };
   for (const auto& [bad, field] : cases) {
-    SCOPED_TRACE(bad);
+    SCOPED_TRACE(bad.substr(0, 200));
     std::istringstream in(with("question", "好的一行") + "\n\n" + bad + "\n" + with("zone", "x"));
     const std::string message = failure([&] { journal.importLines(in, "old.jsonl"); });
     EXPECT_TRUE(contains(message, "old.jsonl 第 3 行："_big5)) << toUtf8(message);
     EXPECT_TRUE(contains(toUtf8(message), field)) << toUtf8(message);
     EXPECT_EQ(exported(journal), before);
   }
+}
+
+TEST_F(JournalTest, ImportReadsRealTimesAndLinesUpToTheBound) {
+  Journal journal = open();
+  nlohmann::json line = nlohmann::json::parse(exportLine(sampleEntry(3)));
+  line["key"] = newEntryKey();
+  line["moment"] = "2024-02-29T23:59:59";
+  line["savedAt"] = "2000-02-29T00:00:00Z";
+  line["utcOffset"] = "+05:53:28";
+  line["outcomes"] = {{{"text", "成"}, {"recordedAt", "9999-12-31T23:59:59Z"}}};
+  // As long as a line may be, white space after the object and the CR of a CRLF included.
+  std::string text = line.dump();
+  text += std::string(kMaxExportLineBytes - 1 - text.size(), ' ');
+  std::istringstream in(text + "\r\n");
+  EXPECT_EQ(journal.importLines(in, "x").entries, 1);
+  EXPECT_EQ(journal.list({})[0].moment, "2024-02-29T23:59:59");
+
+  line["key"] = newEntryKey();
+  text = line.dump();
+  std::istringstream longer("\n" + text + std::string(kMaxExportLineBytes + 1 - text.size(), ' '));
+  const std::string before = exported(journal);
+  EXPECT_TRUE(contains(failure([&] { journal.importLines(longer, "big.jsonl"); }),
+                       "big.jsonl 第 2 行：長於 16 MiB"_big5));
+  EXPECT_EQ(exported(journal), before);
+}
+
+TEST_F(JournalTest, TheLatestOutcomeIsTheLastRecordedThenTheLastAdded) {
+  Journal journal = open();
+  const std::int64_t id = journal.save(sampleEntry(1));
+  journal.addOutcome(id, {"先", "2024-03-05T08:00:00Z"});
+  journal.addOutcome(id, {"乙後", "2024-03-05T08:00:00Z"});  // the same second, added later
+  journal.addOutcome(id, {"甲早", "2024-03-04T08:00:00Z"});  // added last, recorded earlier
+  const JournalSummary row = journal.list({})[0];
+  EXPECT_EQ(row.latestOutcome, "乙後");
+  EXPECT_EQ(row.outcomeCount, 3);
+  EXPECT_EQ(row.utcOffset, "+08:00");
+}
+
+TEST_F(JournalTest, ShowsTheDocumentWithItsOutcomes) {
+  Journal journal = open();
+  const std::int64_t id = journal.save(sampleEntry(1));
+  JournalEntry e = journal.entry(id);
+  const std::string saved = e.document;
+  ASSERT_EQ(saved.substr(saved.size() - 3), "\n}\n");
+  EXPECT_EQ(documentWithOutcomes(e),
+            saved.substr(0, saved.size() - 3) + ",\n  \"outcomes\": []\n}\n");
+
+  e.outcomes = {{"成\n了", "2024-03-05T08:00:00Z"},
+                {"\xC2\x9B"
+                 "2J",
+                 "2024-03-06T08:00:00Z"}};
+  EXPECT_EQ(documentWithOutcomes(e), saved.substr(0, saved.size() - 3) +
+                                         ",\n  \"outcomes\": [\n"
+                                         "    {\n"
+                                         "      \"text\": \"成\\n了\",\n"
+                                         "      \"recordedAt\": \"2024-03-05T08:00:00Z\"\n"
+                                         "    },\n"
+                                         "    {\n"
+                                         "      \"text\": \"\\u009b2J\",\n"
+                                         "      \"recordedAt\": \"2024-03-06T08:00:00Z\"\n"
+                                         "    }\n"
+                                         "  ]\n}\n");
+  for (const char* damaged : {"", "{\"a\": \"\x1b\"}", "[1]", "{\"a\":1,\"a\":2}"}) {
+    SCOPED_TRACE(damaged);
+    e.document = damaged;
+    EXPECT_FALSE(documentWithOutcomes(e));
+  }
+}
+
+TEST_F(JournalTest, ADamagedEntryExportsAsValidJsonWithoutRawControls) {
+  JournalEntry e = sampleEntry(1,
+                               "問\x1b[2J\xC2\x9B"
+                               "0m\x7F\xff");
+  e.zone =
+      "Asia/\xC2\x9D"
+      "0;x\xC2\x9C";
+  e.outcomes = {{"\xC2\x85", "2024-03-05T08:00:00Z"}};
+  const std::string line = exportLine(e);
+  for (const char* raw : {"\x1b", "\x7F", "\xC2\x9B", "\xC2\x9D", "\xC2\x85", "\xff"})
+    EXPECT_EQ(line.find(raw), std::string::npos) << raw;
+  const nlohmann::json parsed = nlohmann::json::parse(line);
+  EXPECT_EQ(parsed["question"],
+            "問\x1b[2J\xC2\x9B"
+            "0m\x7F\xEF\xBF\xBD");
+  EXPECT_EQ(parsed["zone"],
+            "Asia/\xC2\x9D"
+            "0;x\xC2\x9C");
+}
+
+TEST_F(JournalTest, PathsThatAreNotRegularFilesAreRefused) {
+  const fs::path pipe = dir_.path() / "fifo";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path link = dir_.path() / "to-null";
+  fs::create_symlink("/dev/null", link);
+  const bool existed = fs::exists("/dev/null-journal");
+  for (const fs::path& path : {fs::path("/dev/null"), link, pipe}) {
+    for (const Journal::Access access : {Journal::Access::kRead, Journal::Access::kWrite}) {
+      SCOPED_TRACE(path.string() + (access == Journal::Access::kRead ? " read" : " write"));
+      EXPECT_TRUE(contains(failure([&] { Journal::open(path, access); }), "不是一般的檔案"_big5));
+    }
+  }
+  EXPECT_EQ(fs::exists("/dev/null-journal"), existed);
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_.path()))
+    left.insert(entry.path().filename());
+  EXPECT_EQ(left, (std::set<std::string>{"fifo", "to-null"}));
 }
 
 TEST_F(JournalTest, AnUnknownIdChangesNothing) {
@@ -320,7 +462,7 @@ TEST_F(JournalTest, FilesThatAreNotJournalsAreLeftAlone) {
       {"a journal of a newer schema",
        [](const fs::path& p) {
          Journal::open(p, Journal::Access::kWrite).save(sampleEntry(1));
-         rawSql(p, "PRAGMA user_version = 3");
+         rawSql(p, "PRAGMA user_version = " + std::to_string(kJournalSchemaVersion + 1));
        },
        "來自較新的 shiheng"_big5},
   };
@@ -383,6 +525,69 @@ TEST_F(JournalTest, AReadOnlyFileOrFolderIsReportedAndKept) {
             0);
   ::chmod(dir_.path().c_str(), 0700);
   EXPECT_EQ(readFile(file()), bytes);
+}
+
+TEST_F(JournalTest, AJournalThatCannotBeWrittenIsStillRead) {
+  const auto listed = [this](std::size_t entries, std::size_t outcomes) {
+    const Journal journal = Journal::open(file(), Journal::Access::kRead);
+    const std::vector<JournalSummary> rows = journal.list({});
+    std::ostringstream out;
+    journal.exportAll(out);
+    const std::string lines = out.str();
+    return rows.size() == entries && journal.entry(rows[0].id).outcomes.size() == outcomes &&
+           static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')) == entries;
+  };
+  const auto filesNow = [this] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+      names.insert(entry.path().filename());
+    return names;
+  };
+  // `f` holds, and the folder and the journal are as they were.
+  const auto unchanged = [&](const std::function<bool()>& f) {
+    return [&, f] {
+      const std::string bytes = readFile(file());
+      const std::set<std::string> files = filesNow();
+      return f() && readFile(file()) == bytes && filesNow() == files;
+    };
+  };
+  {
+    Journal journal = open();
+    journal.save(sampleEntry(1));
+    journal.addOutcome(journal.save(sampleEntry(2)), {"成", "2024-01-11T03:00:00Z"});
+  }
+  ASSERT_EQ(filesNow(), std::set<std::string>{"journal.sqlite3"});
+
+  // A read-only folder, as on a read-only disk: no log beside the journal, and none can be made.
+  ::chmod(dir_.path().c_str(), 0500);
+  EXPECT_EQ(withoutPrivileges(dir_.path(), unchanged([&] { return listed(2, 1); })), 0);
+  ::chmod(dir_.path().c_str(), 0700);
+  // A read-only file in a folder that can be written.
+  ::chmod(file().c_str(), 0400);
+  EXPECT_EQ(withoutPrivileges(dir_.path(), [&] { return listed(2, 1); }), 0);
+  ::chmod(file().c_str(), 0600);
+
+  // A run that ended without closing the journal left its log, which holds the last change.
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file().c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA wal_autocheckpoint = 0; INSERT INTO outcome (entry_id, text, recorded_at) "
+                 "VALUES (2, 'x', '2024-01-12T00:00:00Z')",
+                 nullptr, nullptr, nullptr);
+    ::_exit(0);
+  }
+  ::waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(fs::exists(file().string() + "-wal"));
+  ::chmod(dir_.path().c_str(), 0500);
+  EXPECT_EQ(withoutPrivileges(dir_.path(), unchanged([&] { return listed(2, 2); })), 0);
+  // Nothing can be written there, and nothing is.
+  EXPECT_EQ(withoutPrivileges(dir_.path(), unchanged([&] {
+                                return contains(failure([&] { open(); }), "唯讀"_big5);
+                              })),
+            0);
+  ::chmod(dir_.path().c_str(), 0700);
 }
 
 TEST_F(JournalTest, UpgradesAHandMadeVersionOneJournal) {
