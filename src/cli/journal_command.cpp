@@ -4,17 +4,19 @@
 
 #include <algorithm>
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "calendar/local_time.h"
 #include "cli/fd_output.h"
 #include "journal/journal.h"
+#include "render/json_writer.h"
 #include "render/text_chart.h"
 #include "vocabulary/big5.h"
 #include "vocabulary/encoding.h"
@@ -36,8 +38,10 @@ std::string codePoint(std::string_view utf8) {
   return buffer;
 }
 
-// Text of the journal (UTF-8) written to `out` in its character set; a character it cannot
-// write becomes '?', so that a listing never fails.
+// Text of the journal (UTF-8) in the output's character set, never failing on what the journal
+// holds: a control character (a damaged journal may hold one) shows as \xNN, and a character
+// that the character set has no form for as its code point, U+262F. Line breaks and tabs pass
+// where `lines` allows them.
 class StoredText {
  public:
   explicit StoredText(const OutputEncoding& encoding) {
@@ -45,13 +49,67 @@ class StoredText {
       encoder_.emplace(encoding.charset == Charset::big5 ? big5Codeset()
                                                          : encoding.codeset.c_str());
   }
-  std::string operator()(const std::string& utf8) const {
-    return encoder_ ? encoder_->lossy(utf8) : utf8;
+  std::string operator()(std::string_view utf8, bool lines = false) const {
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t end = 0; end <= utf8.size(); ++end) {
+      if (end < utf8.size() && !(lines && (utf8[end] == '\n' || utf8[end] == '\t'))) continue;
+      out += encoded(quoted(utf8.substr(start, end - start), Charset::utf8,
+                            std::numeric_limits<std::size_t>::max()));
+      if (end < utf8.size()) out += utf8[end];
+      start = end + 1;
+    }
+    return out;
   }
 
  private:
+  std::string encoded(std::string_view utf8) const {
+    if (!encoder_) return std::string(utf8);
+    std::string out;
+    while (!utf8.empty()) {
+      auto converted = encoder_->convert(utf8);
+      if (auto* text = std::get_if<std::string>(&converted)) return out + *text;
+      const Unconvertible& bad = std::get<Unconvertible>(converted);
+      if (bad.character.empty()) return out + '?';  // iconv knows no such character set
+      if (auto head = encoder_->convert(utf8.substr(0, bad.offset));
+          auto* text = std::get_if<std::string>(&head))
+        out += *text;
+      out += codePoint(bad.character);
+      utf8.remove_prefix(bad.offset + bad.character.size());
+    }
+    return out;
+  }
+
   std::optional<Utf8Encoder> encoder_;
 };
+
+// Whether a stored Big5 form is still what the program prints: Big5 characters and line breaks.
+bool intact(std::string_view big5) {
+  for (std::size_t start = 0; start < big5.size();) {
+    const std::size_t end = std::min(big5.find('\n', start), big5.size());
+    const std::string_view line = big5.substr(start, end - start);
+    if (quoted(line, Charset::big5, std::numeric_limits<std::size_t>::max()) != line) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// "2024-03-05 16:00" on the local wall clock for the journal's "2024-03-05T08:00:00Z".
+std::string localMinute(const std::string& utc) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  char z = 0;
+  if (std::sscanf(utc.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &sec, &z) == 7 &&
+      z == 'Z') {
+    const std::chrono::year_month_day day{std::chrono::year(y),
+                                          std::chrono::month(static_cast<unsigned>(mo)),
+                                          std::chrono::day(static_cast<unsigned>(d))};
+    if (day.ok())
+      if (const auto local = localTimeAt(std::chrono::sys_days(day) + std::chrono::hours(h) +
+                                         std::chrono::minutes(mi) + std::chrono::seconds(sec)))
+        return formatCivil(local->civil).substr(0, 16);
+  }
+  return quoted(utc, Charset::utf8);  // not a time this build wrote: as it is, in UTC
+}
 
 // The program's own Big5 text as `encoding` writes it.
 std::string printedIn(const OutputEncoding& encoding, std::string_view big5) {
@@ -107,12 +165,13 @@ int list(const JournalCommand& command, Journal& journal, const Environment& env
   }
   const JournalFilter filter{search, command.since};
   if (command.json) {
-    const auto string = [](const std::string& value) { return nlohmann::json(value).dump(); };
     journal.list(filter, [&](const JournalSummary& row) {
-      env.out << "{\"id\":" << row.id << ",\"moment\":" << string(row.moment)
-              << ",\"question\":" << string(row.question) << ",\"primary\":" << string(row.primary)
-              << ",\"changed\":" << string(row.changed)
-              << ",\"outcome\":" << (row.latestOutcome ? string(*row.latestOutcome) : "null")
+      // The moment with its offset, as the chart's JSON writes it.
+      env.out << "{\"id\":" << row.id << ",\"moment\":" << jsonString(row.moment + row.utcOffset)
+              << ",\"question\":" << jsonString(row.question)
+              << ",\"primary\":" << jsonString(row.primary)
+              << ",\"changed\":" << jsonString(row.changed)
+              << ",\"outcome\":" << (row.latestOutcome ? jsonString(*row.latestOutcome) : "null")
               << ",\"outcomes\":" << row.outcomeCount << "}\n";
     });
     return written(env.out, err, "the output");
@@ -132,7 +191,7 @@ int list(const JournalCommand& command, Journal& journal, const Environment& env
     const std::string id = std::to_string(row.id);
     // Right-aligned to four digits, wider ids pushing the line out: newest (widest) first.
     line.assign(id.size() < 4 ? 4 - id.size() : 0, ' ');
-    line += id + "  " + shortMoment(row.moment) + "  ";
+    line += id + "  " + stored(shortMoment(row.moment)) + "  ";
     hexagram(row.primary);
     line += arrow;
     hexagram(row.changed);
@@ -147,8 +206,16 @@ int list(const JournalCommand& command, Journal& journal, const Environment& env
 int show(const JournalCommand& command, const Journal& journal, const Environment& env,
          std::ostream& out, std::ostream& err, const OutputEncoding& encoding) {
   const JournalEntry e = journal.entry(command.id);
+  const auto damaged = [&](std::string_view what) {
+    err << "shiheng: "
+        << "日誌第 "_big5 << e.id << " 號存下的"_big5 << what << "已損壞，不顯示它。"_big5
+        << std::endl;
+    return 1;
+  };
   if (command.json) {
-    env.out << e.document;
+    const auto document = documentWithOutcomes(e);
+    if (!document) return damaged("JSON 文件"_big5);
+    env.out << *document;
     return written(env.out, err, "the output");
   }
   if (command.detail && e.detail.empty()) {
@@ -156,9 +223,24 @@ int show(const JournalCommand& command, const Journal& journal, const Environmen
         << "第 "_big5 << e.id << " 號存下時沒有細節版面。"_big5 << std::endl;
     return 1;
   }
-  const auto question = inOutputCharset(e.question, encoding, err);
-  if (!question) return 2;
-  printWithQuestion(out, command.detail ? e.detail : e.chart, *question);
+  const std::string& printed = command.detail ? e.detail : e.chart;
+  // Shown byte for byte, or not at all.
+  if (!intact(printed)) return damaged("盤面"_big5);
+  const StoredText stored(encoding);
+  printWithQuestion(out, printed, stored(e.question));
+  if (!e.outcomes.empty()) {
+    out << "\n結果：\n"_big5;
+    for (const Outcome& o : e.outcomes) {
+      // The time on the local clock; the text's later lines under its first.
+      std::string line = "  " + localMinute(o.recordedAt) + "  ";
+      const std::string indent(line.size(), ' ');
+      for (const char ch : stored(o.text, true)) {
+        line += ch;
+        if (ch == '\n') line += indent;
+      }
+      writeRaw(out, line + '\n');
+    }
+  }
   return written(out, err, "the output");
 }
 

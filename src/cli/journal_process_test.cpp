@@ -34,6 +34,28 @@ std::string withoutPrompt(const std::string& out) {
   return end == std::string::npos ? out : out.substr(0, end + 1);
 }
 
+// A printed JSON document with the outcomes `journal show --json` adds as its last member.
+std::string withOutcomes(const std::string& document, const std::string& outcomes) {
+  return document.substr(0, document.size() - 3) + ",\n  \"outcomes\": " + outcomes + "\n}\n";
+}
+
+// Whether a message says `text` (UTF-8), in either character set that messages take.
+bool says(const std::string& err, const std::string& text) {
+  return err.find(text) != std::string::npos || toUtf8(err).find(text) != std::string::npos;
+}
+
+// Whether `text` holds a byte that a terminal takes as a command: a C0 control other than a line
+// break, DEL, or a C1 control in UTF-8.
+bool holdsControls(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if ((b < 0x20 && b != '\n') || b == 0x7F) return true;
+    if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0)
+      return true;
+  }
+  return false;
+}
+
 class JournalProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -137,7 +159,8 @@ TEST_F(JournalProcessTest, ShowGivesTheChartAsItWasPrinted) {
     show.insert(show.end(), c.show.begin(), c.show.end());
     const Result shown = run(show);
     EXPECT_EQ(shown.status, 0) << toUtf8(shown.err);
-    EXPECT_EQ(shown.out, c.pauses ? withoutPrompt(saved.out) : saved.out) << toUtf8(shown.out);
+    EXPECT_EQ(shown.out, c.pauses ? withoutPrompt(saved.out) : withOutcomes(saved.out, "[]"))
+        << toUtf8(shown.out);
   }
   // Whichever form was printed, the detail view was kept with it.
   const std::pair<const char*, std::vector<std::string>> detailed[] = {
@@ -152,10 +175,59 @@ TEST_F(JournalProcessTest, ShowGivesTheChartAsItWasPrinted) {
   ASSERT_EQ(run({"--save"}, kCast).status, 0);
   EXPECT_EQ(run({"journal", "show", std::to_string(id + 1)}).out,
             run({"journal", "show", "4"}).out);
-  // A question the Big5 chart cannot write, shown in Big5.
-  const Result big5 = run({"journal", "show", "3", "--big5"});
-  EXPECT_EQ(big5.status, 2);
-  EXPECT_NE(big5.err.find("U+1F600"), std::string::npos) << big5.err;
+  // A question the Big5 chart cannot write, shown in Big5: its code point in its place.
+  for (const std::string big5 : {"--big5", ""}) {  // asked for, and into a pipe
+    std::vector<std::string> args = {"journal", "show", "3"};
+    if (!big5.empty()) args.push_back(big5);
+    const Result r = run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(linesOf(r.out).at(1), std::string("占事：問財運"_big5) + "U+1F600");
+  }
+}
+
+TEST_F(JournalProcessTest, ShowGivesEveryOutcomeWithItsTime) {
+  ASSERT_EQ(run({"--save", "--question", kQuestion}, kCast).status, 0);
+  const std::string chart = run({"journal", "show", "1", "--utf8"}).out;
+  const std::string document = run({"--json", "--question", kQuestion}, kCast).out;
+  // Outcomes of known times, through an import; two of them in one second.
+  nlohmann::json line = nlohmann::json::parse(run({"journal", "export"}).out);
+  line["outcomes"] = {{{"text", "談成了"}, {"recordedAt", "2024-03-05T08:00:00Z"}},
+                      {{"text", "月底簽約\n第二行"}, {"recordedAt", "2024-03-05T08:00:00Z"}},
+                      {{"text", "☯"}, {"recordedAt", "2024-12-31T16:30:59Z"}}};
+  std::ofstream(dir_ / "outcomes.jsonl") << line.dump() << "\n";
+  ASSERT_EQ(run({"journal", "import", "outcomes.jsonl"}).status, 0);
+
+  EXPECT_EQ(run({"journal", "show", "1", "--utf8"}).out, chart +
+                                                             "\n結果：\n"
+                                                             "  2024-03-05 16:00  談成了\n"
+                                                             "  2024-03-05 16:00  月底簽約\n"
+                                                             "                    第二行\n"
+                                                             "  2025-01-01 00:30  ☯\n");
+  const Result big5 = run({"journal", "show", "1"});
+  EXPECT_EQ(big5.status, 0);
+  EXPECT_NE(big5.out.find("  2025-01-01 00:30  U+262F\n"), std::string::npos) << toUtf8(big5.out);
+  EXPECT_EQ(run({"journal", "show", "1", "--json"}).out,
+            withOutcomes(document, "[\n" + std::string(R"(    {
+      "text": "談成了",
+      "recordedAt": "2024-03-05T08:00:00Z"
+    },
+    {
+      "text": "月底簽約\n第二行",
+      "recordedAt": "2024-03-05T08:00:00Z"
+    },
+    {
+      "text": "☯",
+      "recordedAt": "2024-12-31T16:30:59Z"
+    }
+  ])")));
+  // The latest: the last recorded; of one second, the last added.
+  const nlohmann::json listed = nlohmann::json::parse(run({"journal", "list", "--json"}).out);
+  EXPECT_EQ(listed["outcome"], "☯");
+  line["outcomes"] = {{{"text", "又一則"}, {"recordedAt", "2024-12-31T16:30:59Z"}}};
+  std::ofstream(dir_ / "outcomes.jsonl") << line.dump() << "\n";
+  ASSERT_EQ(run({"journal", "import", "outcomes.jsonl"}).status, 0);
+  EXPECT_EQ(nlohmann::json::parse(run({"journal", "list", "--json"}).out)["outcome"], "又一則");
 }
 
 TEST_F(JournalProcessTest, AFailedSaveStillPrintsTheChart) {
@@ -229,7 +301,7 @@ TEST_F(JournalProcessTest, ListOutcomeExportImportDelete) {
   const nlohmann::json first =
       nlohmann::json::parse(linesOf(run({"journal", "list", "--json"}).out)[0]);
   EXPECT_EQ(first["id"], 2);
-  EXPECT_EQ(first["moment"], "2024-03-01T10:30:00");
+  EXPECT_EQ(first["moment"], "2024-03-01T10:30:00+08:00");  // as the chart's JSON has it
   EXPECT_EQ(first["question"], "問 2024-03-01 10:30");
   EXPECT_EQ(first["outcome"], "月底 談成了");
   EXPECT_EQ(linesOf(run({"journal", "list", "--search", "談成"}).out).size(), 1u);
@@ -307,6 +379,138 @@ TEST_F(JournalProcessTest, BadJournalInputChangesNothing) {
     EXPECT_NE(r.err.find("來自較新的 shiheng"_big5), std::string::npos) << toUtf8(r.err);
   }
   EXPECT_EQ(readFile(journal_), bytes);
+}
+
+TEST_F(JournalProcessTest, HostileImportsAreRefusedWhole) {
+  ASSERT_EQ(run({"--save"}, kCast).status, 0);
+  const std::string good = run({"journal", "export"}).out;
+  journal_ = dir_ / "other.sqlite3";
+  const auto nested = [](std::size_t depth, const std::string& inside) {
+    return std::string(depth, '[') + inside + std::string(depth, ']');
+  };
+  // `good` with `field` (a string) replaced by raw JSON.
+  const auto withRaw = [&](const char* field, const std::string& raw) {
+    nlohmann::ordered_json line = nlohmann::ordered_json::parse(good);
+    line[field] = "@";
+    std::string text = line.dump();
+    return text.replace(text.find("\"@\""), 3, raw);
+  };
+  const struct {
+    const char* name;
+    std::string line;
+    const char* message;
+  } cases[] = {
+      {"a field nested 100,000 deep", withRaw("zone", nested(100000, "")), "巢狀超過 64 層"},
+      {"a document nested 50,000 deep", withRaw("document", "{\"a\":" + nested(50000, "1") + "}"),
+       "巢狀超過 64 層"},
+      {"C1 controls in the document", withRaw("document", "{\"q\":\"\\u009b2J\\u009d0;x\\u009c\"}"),
+       "\"document\" 含有控制字元"},
+      {"an impossible moment", withRaw("moment", "\"2024-13-45T25:61:61\""), "\"moment\""},
+      {"a line past the bound", good.substr(0, good.size() - 1) + std::string(16 << 20, ' '),
+       "長於 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir_ / "hostile.jsonl", std::ios::binary) << good << c.line << "\n" << good;
+    const Result r = run({"journal", "import", "hostile.jsonl"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(says(r.err, "「hostile.jsonl」 第 2 行：")) << toUtf8(r.err);
+    EXPECT_TRUE(says(r.err, c.message)) << toUtf8(r.err);
+    EXPECT_EQ(run({"journal", "export"}).out, "");
+  }
+}
+
+TEST_F(JournalProcessTest, ADamagedJournalNeverWritesRawControls) {
+  ASSERT_EQ(run({"--save", "--question", kQuestion}, kCast).status, 0);
+  ASSERT_EQ(run({"journal", "outcome", "1", "成"}).status, 0);
+  // Bytes that only a damaged (or hand-edited) journal holds.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(journal_.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "UPDATE entry SET question = '問' || char(27) || ']0;x' || char(7) || "
+                         "char(155) || '2J' || char(127), zone = 'Asia/' || char(157), "
+                         "primary_hexagram = primary_hexagram || char(27) || '[2J', "
+                         "document = replace(document, '\"Asia/Taipei\"', '\"' || char(156) || "
+                         "'\"'); UPDATE outcome SET text = '成' || char(27) || '[2J' || char(133)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"journal", "list"},
+                                             {"journal", "list", "--utf8"},
+                                             {"journal", "list", "--json"},
+                                             {"journal", "show", "1"},
+                                             {"journal", "show", "1", "--utf8"},
+                                             {"journal", "show", "1", "--json"},
+                                             {"journal", "export"}}) {
+    SCOPED_TRACE(args.back());
+    const Result r = run(args);
+    EXPECT_EQ(r.status, 0) << toUtf8(r.err);
+    EXPECT_FALSE(holdsControls(r.out)) << r.out;
+    EXPECT_FALSE(holdsControls(r.err)) << r.err;
+  }
+  EXPECT_NE(run({"journal", "show", "1", "--utf8"}).out.find("占事：問\\x1B]0;x\\x07\\xC2\\x9B2J"),
+            std::string::npos);
+
+  // The chart itself is shown byte for byte or not at all.
+  ASSERT_EQ(sqlite3_open(journal_.c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "UPDATE entry SET chart = chart || x'1b5b324a', document = 'x'", nullptr,
+               nullptr, nullptr);
+  sqlite3_close(db);
+  for (const char* form : {"--utf8", "--json"}) {
+    SCOPED_TRACE(form);
+    const Result r = run({"journal", "show", "1", form});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(says(r.err, "日誌第 1 號存下的")) << r.err;
+    EXPECT_TRUE(says(r.err, "已損壞")) << r.err;
+  }
+}
+
+TEST_F(JournalProcessTest, AJournalOnReadOnlyMediaIsRead) {
+  ASSERT_EQ(run({"--save", "--question", kQuestion}, kCast).status, 0);
+  ASSERT_EQ(run({"journal", "outcome", "1", "成"}).status, 0);
+  const std::string list = run({"journal", "list"}).out;
+  const std::string show = run({"journal", "show", "1"}).out;
+  const std::string exported = run({"journal", "export"}).out;
+  const fs::path folder = journal_.parent_path();
+  // As root, every permission passes: the runs below are made as nobody, who owns the journal.
+  const bool root = getuid() == 0;
+  if (root) {
+    for (const fs::path& p : {folder, journal_}) ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+  const std::string bytes = readFile(journal_);
+  const auto runAs = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), SHIHENG_EXE);
+    return testing::Process{.argv = args,
+                            .dir = dir_,
+                            .env = {{"SHIHENG_JOURNAL", journal_.string()}, {"LC_ALL", "C.UTF-8"}},
+                            .asNobody = root}
+        .run();
+  };
+  EXPECT_EQ(runAs({"journal", "list"}).out, list);
+  EXPECT_EQ(runAs({"journal", "show", "1"}).out, show);
+  EXPECT_EQ(runAs({"journal", "export"}).out, exported);
+  const Result write = runAs({"journal", "outcome", "1", "又一則"});
+  EXPECT_EQ(write.status, 1);
+  EXPECT_TRUE(says(write.err, "唯讀")) << toUtf8(write.err);
+  chmod(folder.c_str(), 0700);
+  EXPECT_EQ(readFile(journal_), bytes);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(JournalProcessTest, AJournalPathThatIsNotAFileIsRefused) {
+  fs::create_directories(journal_.parent_path());
+  ASSERT_EQ(mkfifo(journal_.c_str(), 0600), 0);
+  const Result r = run({"--json", "--save"}, kCast);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, run({"--json"}, kCast).out);
+  EXPECT_TRUE(says(r.err, "不是一般的檔案")) << r.err;
+  EXPECT_EQ(run({"journal", "list"}).status, 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(journal_.parent_path()), fs::directory_iterator()),
+            1);
 }
 
 TEST_F(JournalProcessTest, TheJournalLivesWhereTheEnvironmentSays) {
