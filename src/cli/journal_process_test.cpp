@@ -1,6 +1,8 @@
 // The question and the journal through the built program, as a user runs it.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -468,37 +470,85 @@ TEST_F(JournalProcessTest, ADamagedJournalNeverWritesRawControls) {
   }
 }
 
-TEST_F(JournalProcessTest, AJournalOnReadOnlyMediaIsRead) {
-  ASSERT_EQ(run({"--save", "--question", kQuestion}, kCast).status, 0);
-  ASSERT_EQ(run({"journal", "outcome", "1", "成"}).status, 0);
-  const std::string list = run({"journal", "list"}).out;
-  const std::string show = run({"journal", "show", "1"}).out;
-  const std::string exported = run({"journal", "export"}).out;
+// Exits 77 when it cannot: the run's own mount namespace, where the folder is mounted read-only
+// (it takes root, or a user namespace).
+void mountReadOnly(const fs::path& folder) {
+  if (unshare(CLONE_NEWNS) != 0 ||
+      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+      mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+    _exit(77);
+}
+
+class ReadOnlyJournalTest : public JournalProcessTest {
+ protected:
+  const std::vector<std::vector<std::string>> kReads = {
+      {"journal", "list"}, {"journal", "show", "1"}, {"journal", "export"}};
+
+  void SetUp() override {
+    JournalProcessTest::SetUp();
+    ASSERT_EQ(run({"--save", "--question", kQuestion}, kCast).status, 0);
+    ASSERT_EQ(run({"journal", "outcome", "1", "成"}).status, 0);
+    for (const auto& args : kReads) {
+      const Result r = run(args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      read_.push_back(r.out);
+    }
+  }
+
+  // The reading commands read it as before, the writing ones say why they cannot, and the
+  // folder and the journal stay as they were.
+  void expectReadOnly(const std::function<Result(std::vector<std::string>)>& runThere) {
+    const std::string bytes = readFile(journal_);
+    for (std::size_t k = 0; k < kReads.size(); ++k) {
+      const Result r = runThere(kReads[k]);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, read_[k]) << kReads[k][1];
+    }
+    const Result write = runThere({"journal", "outcome", "1", "又一則"});
+    EXPECT_EQ(write.status, 1);
+    EXPECT_TRUE(says(write.err, "唯讀")) << toUtf8(write.err);
+    EXPECT_EQ(readFile(journal_), bytes);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(journal_.parent_path()), fs::directory_iterator()), 1);
+  }
+
+  testing::Process process(std::vector<std::string> args) const {
+    args.insert(args.begin(), SHIHENG_EXE);
+    return {.argv = args,
+            .dir = dir_,
+            .env = {{"SHIHENG_JOURNAL", journal_.string()}, {"LC_ALL", "C.UTF-8"}}};
+  }
+
+  std::vector<std::string> read_;
+};
+
+TEST_F(ReadOnlyJournalTest, InAFolderThatCannotBeWritten) {
   const fs::path folder = journal_.parent_path();
-  // As root, every permission passes: the runs below are made as nobody, who owns the journal.
+  // As root, every permission passes: the runs are made as nobody, who owns the journal.
   const bool root = getuid() == 0;
   if (root) {
     for (const fs::path& p : {folder, journal_}) ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0);
   }
   ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
-  const std::string bytes = readFile(journal_);
-  const auto runAs = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), SHIHENG_EXE);
-    return testing::Process{.argv = args,
-                            .dir = dir_,
-                            .env = {{"SHIHENG_JOURNAL", journal_.string()}, {"LC_ALL", "C.UTF-8"}},
-                            .asNobody = root}
-        .run();
-  };
-  EXPECT_EQ(runAs({"journal", "list"}).out, list);
-  EXPECT_EQ(runAs({"journal", "show", "1"}).out, show);
-  EXPECT_EQ(runAs({"journal", "export"}).out, exported);
-  const Result write = runAs({"journal", "outcome", "1", "又一則"});
-  EXPECT_EQ(write.status, 1);
-  EXPECT_TRUE(says(write.err, "唯讀")) << toUtf8(write.err);
+  expectReadOnly([&](std::vector<std::string> args) {
+    testing::Process p = process(std::move(args));
+    p.asNobody = root;
+    return p.run();
+  });
   chmod(folder.c_str(), 0700);
-  EXPECT_EQ(readFile(journal_), bytes);
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(ReadOnlyJournalTest, OnAReadOnlyMount) {
+  const fs::path folder = journal_.parent_path();
+  const auto runThere = [&](std::vector<std::string> args) {
+    testing::Process p = process(std::move(args));
+    p.setUp = [&] { mountReadOnly(folder); };
+    return p.run();
+  };
+  if (runThere({"--version"}).status == 77)
+    GTEST_SKIP() << "no read-only mount can be made here: it takes root or a user namespace";
+  expectReadOnly(runThere);
 }
 
 TEST_F(JournalProcessTest, AJournalPathThatIsNotAFileIsRefused) {

@@ -82,6 +82,10 @@ CREATE INDEX entry_listing
 )sql",
 };
 
+// The oldest schema that this build reads without upgrading it: the steps after it only add
+// indexes.
+constexpr int kOldestReadableSchema = 2;
+
 constexpr int kBusyTimeoutMs = 10000;
 
 // The path in 「」, any byte that is not printable Big5 shown as \xNN.
@@ -432,7 +436,10 @@ Db connect(const fs::path& path, Mode mode) {
   const Connection c{db.get(), path};
   const SchemaState state = schemaState(c);
   if (mode != Mode::kReadWrite && state.version == 0 && state.objects == 0) return nullptr;
-  if (needsUpgrade(c, state)) upgrade(c);
+  // One that cannot be written is read as it is, when its tables are this build's.
+  if (needsUpgrade(c, state) &&
+      !(mode != Mode::kReadWrite && state.version >= kOldestReadableSchema))
+    upgrade(c);
   c.exec("PRAGMA foreign_keys = ON");
   // A commit leaves the sync to the checkpoint that closing the journal runs: one sync of the log
   // and one of the file per run instead of one more, and WAL keeps the file whole either way.

@@ -590,6 +590,39 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenIsStillRead) {
   ::chmod(dir_.path().c_str(), 0700);
 }
 
+TEST_F(JournalTest, AnOlderJournalThatCannotBeWrittenIsReadAsItIs) {
+  const auto version = [this] {
+    sqlite3* db = nullptr;
+    sqlite3_open(file().c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr);
+    sqlite3_step(s);
+    const int v = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return v;
+  };
+  open().save(sampleEntry(1));
+  // Schema 2: the listing's index without the offset.
+  rawSql(file(),
+         "DROP INDEX entry_listing; CREATE INDEX entry_listing ON entry (moment, id, question, "
+         "primary_hexagram, changed_hexagram); PRAGMA user_version = 2");
+  const std::string bytes = readFile(file());
+  ::chmod(dir_.path().c_str(), 0500);
+  EXPECT_EQ(withoutPrivileges(dir_.path(),
+                              [this] {
+                                const auto rows =
+                                    Journal::open(file(), Journal::Access::kRead).list({});
+                                return rows.size() == 1 && rows[0].utcOffset == "+08:00";
+                              }),
+            0);
+  ::chmod(dir_.path().c_str(), 0700);
+  EXPECT_EQ(readFile(file()), bytes);
+  EXPECT_EQ(version(), 2);
+  open();  // where it can be written, brought up to date
+  EXPECT_EQ(version(), kJournalSchemaVersion);
+}
+
 TEST_F(JournalTest, UpgradesAHandMadeVersionOneJournal) {
   const JournalEntry a = sampleEntry(1, "舊的問題");
   const JournalEntry b = sampleEntry(2, "");
