@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -384,13 +383,16 @@ enum class Mode {
   kImmutable,  // nothing beside it is read or made: a journal that nobody can write, without log
 };
 
-// The path as an SQLite URI, every byte outside the plain ones percent-encoded.
+// The path as an SQLite URI, every byte outside the plain ASCII ones percent-encoded.
 std::string uriOf(const fs::path& path) {
   constexpr char kHex[] = "0123456789ABCDEF";
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
   std::string uri = "file://";
-  for (const char ch : fs::absolute(path).string()) {
+  for (const char ch : (error ? path : absolute).string()) {
     const auto b = static_cast<unsigned char>(ch);
-    if (std::isalnum(b) || std::strchr("/._~-", ch)) {
+    if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
+        (b != 0 && std::strchr("/._~-", ch))) {
       uri += ch;
     } else {
       uri += '%';
