@@ -13,8 +13,9 @@
 namespace shiheng {
 namespace {
 
-// One lunar month: the new moon that begins it (UTC+8; its date is the first day), then the
-// lunar year, the month and the leap flag.
+// One lunar month: the new moon that begins it (on the almanacs' clock, Beijing mean time before
+// 1929 and UTC+8 from 1929; its date is the first day), then the lunar year, the month and the
+// leap flag.
 struct LunarMonthRow {
   int year, month, day, hour, minute, second;
   int lunarYear;

@@ -1,4 +1,5 @@
-// The Chinese lunisolar calendar (農曆) of 1901-2100, in China Standard Time (UTC+8).
+// The Chinese lunisolar calendar (農曆) of 1901-2100, dated as the almanacs dated it: in Beijing
+// mean time (UTC+7:45:40) before 1929, in China Standard Time (UTC+8) from 1929.
 //
 // A month begins on the day of the new moon; the month holding the 冬至 is the 11th; when 13
 // months begin from one 11th month to the next, the first of them without a principal term

@@ -124,6 +124,41 @@ TEST(LunarDate, LastAndFirstDaysOfMonths) {
   EXPECT_EQ(lunarDate(date(boost::date_time::not_a_date_time)), std::nullopt);
 }
 
+// Before 1929 the almanacs reckoned in Beijing mean time (UTC+7:45:40). These months' new moons
+// fell in the first quarter hour of a day in UTC+8, so the published calendar begins them the day
+// before: the month before them is a day shorter and they are a day longer.
+TEST(LunarDate, MonthsBefore1929BeginInBeijingMeanTime) {
+  struct Case {
+    CivilDate civil;
+    LunarDate lunar;
+  };
+  const Case kCases[] = {
+      // New moon 1914-11-18 00:01:50 UTC+8, 1914-11-17 23:47:30 in mean time.
+      {{1914, 11, 16}, {1914, 9, false, 29}},
+      {{1914, 11, 17}, {1914, 10, false, 1}},
+      {{1914, 11, 18}, {1914, 10, false, 2}},
+      {{1914, 12, 16}, {1914, 10, false, 30}},
+      // New moon 1916-02-04 00:05:14 UTC+8: the New Year is 3 February.
+      {{1916, 2, 2}, {1915, 12, false, 29}},
+      {{1916, 2, 3}, {1916, 1, false, 1}},
+      {{1916, 2, 4}, {1916, 1, false, 2}},
+      {{1916, 3, 3}, {1916, 1, false, 30}},
+      // New moon 1920-11-11 00:04:49 UTC+8.
+      {{1920, 11, 9}, {1920, 9, false, 29}},
+      {{1920, 11, 10}, {1920, 10, false, 1}},
+      {{1920, 11, 11}, {1920, 10, false, 2}},
+      {{1920, 12, 9}, {1920, 10, false, 30}},
+      // The last month of 1928 in mean time, the first of 1929 in UTC+8.
+      {{1928, 12, 12}, {1928, 11, false, 1}},
+      {{1929, 1, 10}, {1928, 11, false, 30}},
+      {{1929, 1, 11}, {1928, 12, false, 1}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.civil.year << "-" << c.civil.month << "-" << c.civil.day);
+    EXPECT_EQ(at(c.civil), c.lunar);
+  }
+}
+
 TEST(LunarDateText, YearStemBranchMonthAndDay) {
   struct Case {
     LunarDate lunar;
@@ -194,34 +229,22 @@ constexpr PublishedLeap kPublishedLeaps[] = {
 
 // The months whose first day hangs on seconds: their new moon falls within two minutes of a
 // midnight (UTC+8), nearer than the error of the ephemeris and of ΔT allows to be sure of.
-// The table computes them as listed here; a published table may differ by the day.
+// The table computes them as listed here; a published table may differ by the day. (Before 1929,
+// in Beijing mean time, none falls within six minutes of a midnight.)
 struct NearMidnight {
   const char* newMoon;  // UTC+8, as computed
   CivilDate firstDay;
   LunarDate lunar;
 };
 const NearMidnight kNearMidnight[] = {
-    {"1914-11-18 00:01:50", {1914, 11, 18}, {1914, 10, false, 1}},
     {"2057-09-29 00:00:38", {2057, 9, 29}, {2057, 9, false, 1}},
+    {"2089-09-04 23:59:14", {2089, 9, 4}, {2089, 8, false, 1}},
     {"2097-08-08 00:01:42", {2097, 8, 8}, {2097, 7, false, 1}},
 };
-
-// Before 1929 the almanacs reckoned in Beijing mean time (UTC+7:45:40); where a new moon fell
-// in the first quarter hour of a day in UTC+8 they begin the month a day earlier. Of these the
-// published tables show the New Year of 1916.
-constexpr CivilDate kBeijingMeanTimeNewYears[] = {{1916, 2, 3}};
 
 TEST(LunarDate, AgreesWithPublishedNewYearsAndLeapMonths) {
   for (const auto& d : kPublishedNewYears) {
     SCOPED_TRACE(d.year);
-    const bool meanTime =
-        std::any_of(std::begin(kBeijingMeanTimeNewYears), std::end(kBeijingMeanTimeNewYears),
-                    [&](const CivilDate& m) { return m.year == d.year; });
-    if (meanTime) {
-      // In UTC+8 the month begins the day after.
-      EXPECT_EQ(at({d.year, d.month, d.day + 1}), (LunarDate{d.year, 1, false, 1}));
-      continue;
-    }
     EXPECT_EQ(at(d), (LunarDate{d.year, 1, false, 1}));
   }
 

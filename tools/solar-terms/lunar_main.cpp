@@ -10,9 +10,10 @@ int main(int argc, char** argv) {
     if (argc == 2 && (arg == "--help" || arg == "-h")) {
       std::cout << "usage: lunar-table > src/calendar/lunar_table.inc\n"
                    "\n"
-                   "Prints the lunar months of 1901-2100 (UTC+8) as the C++ table that the chart\n"
-                   "program compiles in: new moons and principal terms from the solar-term\n"
-                   "generator's ephemeris and clock.\n";
+                   "Prints the lunar months of 1901-2100 as the C++ table that the chart program\n"
+                   "compiles in: new moons and principal terms from the solar-term generator's\n"
+                   "ephemeris and clock, dated in Beijing mean time (UTC+7:45:40) before 1929\n"
+                   "and in UTC+8 from 1929, as the almanacs dated them.\n";
       return 0;
     }
     std::cerr << "lunar-table: unexpected argument '" << arg << "' (see --help)\n";

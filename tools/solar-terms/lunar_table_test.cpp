@@ -32,9 +32,9 @@ std::string shown(const LocalTime& t) {
 }
 
 // The compiled-in table is the tool's output, byte for byte. Where a new moon or a principal
-// term falls within two minutes of a midnight (UTC+8), a month's first day or its principal term
-// hangs on seconds: on the ephemeris (eraMoon98 is good to a few seconds, half a minute at
-// worst) and on ΔT. They are listed in the log and the README.
+// term falls within two minutes of a midnight on the almanacs' clock, a month's first day or its
+// principal term hangs on seconds: on the ephemeris (eraMoon98 is good to a few seconds, half a
+// minute at worst) and on ΔT. They are listed in the log and the README.
 TEST(LunarTable, RegeneratesByteForByte) {
   const LunarCalendar calendar = lunarCalendar();
   std::ifstream file(std::string(SHIHENG_SOURCE_DIR) + "/src/calendar/lunar_table.inc",
@@ -45,7 +45,7 @@ TEST(LunarTable, RegeneratesByteForByte) {
   EXPECT_EQ(shipped.str(), lunarTableText(calendar.months));
 
   constexpr int kMargin = 120;
-  std::cout << "new moons within two minutes of midnight (UTC+8):\n";
+  std::cout << "new moons within two minutes of midnight (UTC+7:45:40 before 1929, UTC+8 after):\n";
   for (const auto& m : calendar.months)
     if (std::abs(fromMidnight(m.newMoon)) <= kMargin)
       std::cout << "  " << shown(m.newMoon) << "  begins lunar " << m.year
