@@ -10,10 +10,10 @@
 #include "calendar/local_time.h"
 #include "calendar/solar_term_table.h"
 #include "chart/cast.h"
-#include "cli/fd_output.h"
 #include "cli/journal_command.h"
 #include "cli/pause.h"
 #include "cli/run.h"
+#include "io/fd_streambuf.h"
 #include "journal/location.h"
 
 int main(int argc, char** argv) try {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli.h"
-#include "cli/fd_output.h"
+#include "io/fd_streambuf.h"
 
 int main(int argc, char** argv) {
   shiheng::holdClosedStandardDescriptors();
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   const int status = shiheng::solar::runSolarTerms(std::vector<std::string>(argv + 1, argv + argc),
                                                    out, std::cerr);
   if (!out.flush()) {
-    const int error = shiheng::writeErrorOf(out);
+    const int error = standardOutput.error();
     std::cerr << "solar-terms: cannot write to standard output"
               << (error != 0 ? std::string(": ") + std::strerror(error) : std::string())
               << std::endl;
