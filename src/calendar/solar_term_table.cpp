@@ -342,7 +342,9 @@ std::string placeName(const DataPlaces::Folder& folder) {
     case Kind::workingDirectory: {
       std::error_code ec;
       const fs::path cwd = fs::current_path(ec);
-      return std::string("工作目錄"_big5) + (ec ? "" : " " + safeText(cwd.string()));
+      // Appended, not `" " + text`: GCC 12 sees a false overlap (-Wrestrict) in that insert.
+      return ec ? std::string("工作目錄"_big5)
+                : std::string("工作目錄 "_big5).append(safeText(cwd.string()));
     }
     case Kind::environment: return "SHIHENG_DATA " + safeText(folder.path.string());
     case Kind::installed: return std::string("安裝目錄 "_big5) + safeText(folder.path.string());
