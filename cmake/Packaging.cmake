@@ -24,9 +24,11 @@ It ships the solar terms of 1900-2100, which serve every time zone, and
 solar-terms, the program that makes them.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackagingCheck.cmake)
-# The zones of TZ and --tz come from the system's time-zone database. The journal's schema
-# upgrade needs SQLite 3.35 (ALTER TABLE DROP COLUMN, as find_package asks), which the library's
-# symbols, all dpkg-shlibdeps looks at, do not show.
+# dpkg-shlibdeps sees the libraries the programs link (the C library, ERFA); the C++ runtime is
+# linked in. The zones of TZ and --tz come from the system's time-zone database, and the chart
+# program loads SQLite when a journal is opened, which no linked symbol shows: 3.35 or later, for
+# the journal's schema upgrade (ALTER TABLE DROP COLUMN, as find_package asks and the program
+# checks when it loads it).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "tzdata, libsqlite3-0 (>= 3.35)")
 
 include(CPack)
