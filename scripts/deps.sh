@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the given purpose needs, when any is missing.
-#   scripts/deps.sh build|run|test|de431
+#   scripts/deps.sh build|run|test|bench|de431
 set -euo pipefail
 packages=(g++ make cmake libboost-date-time-dev liberfa-dev nlohmann-json3-dev libcli11-dev
   libsqlite3-dev tzdata scdoc)
@@ -11,9 +11,11 @@ case "${1:-build}" in
     packages+=(libgtest-dev libbenchmark-dev faketime clang libclang-rt-14-dev clang-format man-db
       dpkg-dev)
     ;;
+  # callgrind counts the instructions of a start (scripts/bench-startup).
+  bench) packages+=(valgrind) ;;
   de431) packages+=(gcc libswe-dev swe-basic-data) ;;
   *)
-    echo "usage: scripts/deps.sh build|run|test|de431" >&2
+    echo "usage: scripts/deps.sh build|run|test|bench|de431" >&2
     exit 2
     ;;
 esac
