@@ -30,5 +30,9 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackagingCheck.cmake)
 # the journal's schema upgrade (ALTER TABLE DROP COLUMN, as find_package asks and the program
 # checks when it loads it).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "tzdata, libsqlite3-0 (>= 3.35)")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)
+# The man pages compressed, the copyright file, the changelog and lintian's overrides.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianFiles.cmake)
+set(CPACK_SHIHENG_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 
 include(CPack)

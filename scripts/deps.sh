@@ -6,10 +6,10 @@ packages=(g++ make cmake libboost-date-time-dev liberfa-dev nlohmann-json3-dev l
   libsqlite3-dev tzdata scdoc)
 case "${1:-build}" in
   build | run) ;;
-  # man-db renders the man pages, dpkg-dev finds the package's Depends.
+  # man-db renders the man pages, dpkg-dev finds the package's Depends, lintian checks the package.
   test)
     packages+=(libgtest-dev libbenchmark-dev faketime clang libclang-rt-14-dev clang-format man-db
-      dpkg-dev)
+      dpkg-dev lintian)
     ;;
   # callgrind counts the instructions of a start (scripts/bench-startup).
   bench) packages+=(valgrind) ;;
