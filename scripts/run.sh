@@ -13,11 +13,12 @@ say() {
   if $first; then echo "run.sh: $*" >&2; fi
 }
 
-say "checking the Debian packages that the build needs"
+say "[1/4] checking the Debian packages that the build needs"
 "$root/scripts/deps.sh" run
-say "configuring $build"
+say "[2/4] configuring $build"
 cmake -S "$root" --preset release >/dev/null
-say "building shiheng (a few minutes)"
+say "[3/4] building shiheng on $(nproc) cores (a few minutes)"
+started=$SECONDS
 cmake --build "$build" -j "$(nproc)" --target shiheng >/dev/null
-say "running $build/shiheng"
+say "[4/4] built in $((SECONDS - started)) s; running $build/shiheng"
 SHIHENG_DATA=${SHIHENG_DATA:-$root/data} exec "$build/shiheng" "$@"
