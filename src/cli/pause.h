@@ -5,9 +5,9 @@
 
 namespace shiheng {
 
-// Prints the prompt and waits for one key: on a terminal one key press without Enter, otherwise
-// one byte of input; the end of input also ends the wait, so a run without a terminal never
-// hangs.
-void pauseForKey(std::ostream& out, int inputFd = 0);
+// Prints the prompt and, when both input and output are a terminal, waits for one key press
+// without Enter. Anywhere else (a file, a pipe) the prompt is printed all the same and nothing is
+// waited for, so that `shiheng > chart.txt` ends at once with the same bytes.
+void pauseForKey(std::ostream& out, int inputFd = 0, int outputFd = 1);
 
 }  // namespace shiheng

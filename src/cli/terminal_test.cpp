@@ -15,9 +15,11 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "chart/worked_example.h"
 #include "vocabulary/big5.h"
 
 namespace shiheng {
@@ -35,6 +37,13 @@ char processState(pid_t pid) {
   const auto close = line.rfind(')');
   return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
 }
+
+// How the program is started: a signal that its launcher ignores (as nohup ignores SIGHUP), and a
+// file for its standard output instead of the terminal.
+struct Launch {
+  int ignored = 0;
+  std::string outputFile{};
+};
 
 // The chart with its pause on a fresh pseudo-terminal, started as a job-control shell starts a
 // job: a session leader stands for the shell, the program runs in its own foreground process
@@ -56,15 +65,22 @@ class Job {
   Job(const Job&) = delete;
   Job& operator=(const Job&) = delete;
 
-  // True once the program waits for a key in raw mode. `ignoreHangup` starts it as nohup does.
-  bool start(bool ignoreHangup = false) {
+  // True once the program waits for a key in raw mode.
+  bool start(const Launch& launch = {}) {
+    return launched(launch) && waitFor([&] {
+             return screen_.find("請按任意鍵繼續"_big5) != std::string::npos && raw();
+           });
+  }
+
+  // True once the program runs, at once.
+  bool launched(const Launch& launch = {}) {
     if (slave_ < 0 || pipe(report_) != 0 || (shell_ = fork()) < 0) return false;
     if (shell_ == 0) {
       close(master_);
       close(report_[0]);
       if (setsid() < 0 || ioctl(slave_, TIOCSCTTY, 0) != 0) _exit(126);
       const pid_t program = fork();
-      if (program == 0) runProgram(ignoreHangup);
+      if (program == 0) runProgram(launch);
       setpgid(program, program);
       int status = 0;
       const bool reported = write(report_[1], &program, sizeof program) == sizeof program &&
@@ -74,9 +90,7 @@ class Job {
     }
     close(report_[1]);
     report_[1] = -1;
-    return read(report_[0], &program_, sizeof program_) == sizeof program_ && waitFor([&] {
-             return screen_.find("請按任意鍵繼續"_big5) != std::string::npos && raw();
-           });
+    return read(report_[0], &program_, sizeof program_) == sizeof program_;
   }
 
   // The program's wait status once it has ended; -1 if it does not end.
@@ -116,10 +130,11 @@ class Job {
   bool raw() const { return (lflag() & ICANON) == 0; }
   tcflag_t lflagBefore() const { return before_.c_lflag; }
   pid_t program() const { return program_; }
+  bool prompted() const { return screen_.find("請按任意鍵繼續"_big5) != std::string::npos; }
   std::string screen() const { return toUtf8(screen_); }
 
  private:
-  [[noreturn]] void runProgram(bool ignoreHangup) {
+  [[noreturn]] void runProgram(const Launch& launch) {
     setpgid(0, 0);
     // Taking the foreground from the background would stop it: SIGTTOU blocked meanwhile.
     sigset_t ttou;
@@ -130,10 +145,15 @@ class Job {
     sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
     for (int fd = 0; fd < 3; ++fd) dup2(slave_, fd);
     close(slave_);
+    if (!launch.outputFile.empty()) {
+      const int file = open(launch.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (file < 0 || dup2(file, 1) != 1) _exit(125);
+      close(file);
+    }
     close(report_[1]);
     const rlimit noCore{0, 0};  // SIGQUIT would dump one
     setrlimit(RLIMIT_CORE, &noCore);
-    if (ignoreHangup) signal(SIGHUP, SIG_IGN);
+    if (launch.ignored != 0) signal(launch.ignored, SIG_IGN);
     if (chdir(SHIHENG_DATA_DIR) != 0) _exit(126);
     // In Big5 whatever the locale, so that the prompt is known by its bytes.
     execl(SHIHENG_EXE, SHIHENG_EXE, "--big5", "--lines", "877779", "--at", "2024-01-01 00:05",
@@ -150,8 +170,10 @@ class Job {
   std::string screen_;
 };
 
+// Every signal whose default action ends the program, whoever sends it.
 TEST(PauseOnATerminal, ASignalThatEndsTheProgramFirstRestoresTheTerminal) {
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                           SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGRTMIN, SIGRTMAX}) {
     SCOPED_TRACE(strsignal(signal));
     Job job;
     ASSERT_TRUE(job.start()) << job.screen();
@@ -162,31 +184,99 @@ TEST(PauseOnATerminal, ASignalThatEndsTheProgramFirstRestoresTheTerminal) {
   }
 }
 
-TEST(PauseOnATerminal, AStopRestoresTheTerminalAndTheContinuedPauseTakesAKey) {
-  Job job;
-  ASSERT_TRUE(job.start()) << job.screen();
-  kill(job.program(), SIGTSTP);
-  ASSERT_TRUE(job.waitFor([&] { return processState(job.program()) == 'T'; }));
-  EXPECT_EQ(job.lflag(), job.lflagBefore());
-
-  kill(job.program(), SIGCONT);
-  ASSERT_TRUE(job.waitFor([&] { return job.raw(); }));
-  job.press('x');
-  const int status = job.waitStatus();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(job.lflag(), job.lflagBefore());
+// The terminal's own signal keys are signals, not the key that ends the pause: Ctrl-C ends the
+// program as an interrupt does, so that a loop around it can be stopped there.
+TEST(PauseOnATerminal, TheInterruptAndQuitKeysEndTheProgramBySignal) {
+  const struct {
+    char key;
+    int signal;
+  } cases[] = {{'\x03', SIGINT}, {'\x1c', SIGQUIT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    Job job;
+    ASSERT_TRUE(job.start()) << job.screen();
+    job.press(c.key);
+    const int status = job.waitStatus();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+    EXPECT_EQ(job.lflag(), job.lflagBefore());
+  }
 }
 
-TEST(PauseOnATerminal, AnIgnoredHangupStaysIgnored) {
+// A stop, by the suspend key or by any stop signal, hands the terminal back as it was; continued,
+// the pause is raw again and takes a key.
+TEST(PauseOnATerminal, AStopRestoresTheTerminalAndTheContinuedPauseTakesAKey) {
+  const struct {
+    const char* what;
+    std::function<void(Job&)> stop;
+  } cases[] = {
+      {"Ctrl-Z", [](Job& job) { job.press('\x1a'); }},
+      {"SIGTSTP", [](Job& job) { kill(job.program(), SIGTSTP); }},
+      {"SIGTTIN", [](Job& job) { kill(job.program(), SIGTTIN); }},
+      {"SIGTTOU", [](Job& job) { kill(job.program(), SIGTTOU); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Job job;
+    ASSERT_TRUE(job.start()) << job.screen();
+    c.stop(job);
+    ASSERT_TRUE(job.waitFor([&] { return processState(job.program()) == 'T'; }));
+    EXPECT_EQ(job.lflag(), job.lflagBefore());
+
+    kill(job.program(), SIGCONT);
+    ASSERT_TRUE(job.waitFor([&] { return job.raw(); }));
+    job.press('x');
+    const int status = job.waitStatus();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(job.lflag(), job.lflagBefore());
+  }
+}
+
+TEST(PauseOnATerminal, AnIgnoredSignalStaysIgnored) {
+  for (const int signal : {SIGHUP, SIGUSR1}) {
+    SCOPED_TRACE(strsignal(signal));
+    Job job;
+    ASSERT_TRUE(job.start({.ignored = signal})) << job.screen();
+    kill(job.program(), signal);
+    std::this_thread::sleep_for(200ms);  // time enough to end the program, were it not ignored
+    EXPECT_TRUE(job.raw());
+    job.press('x');
+    const int status = job.waitStatus();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(job.lflag(), job.lflagBefore());
+  }
+}
+
+// A key sent the instant the prompt shows ends the pause: the terminal is raw before the prompt
+// is written, so the key is never flushed away with earlier type-ahead. Many times over, since the
+// window it once fell through was narrow.
+TEST(PauseOnATerminal, AKeyPressedAsSoonAsThePromptShowsEndsThePause) {
+  for (int run = 0; run < 200; ++run) {
+    SCOPED_TRACE(run);
+    Job job;
+    ASSERT_TRUE(job.launched());
+    ASSERT_TRUE(job.waitFor([&] { return job.prompted(); })) << job.screen();
+    job.press('x');
+    const int status = job.waitStatus();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(job.lflag(), job.lflagBefore());
+  }
+}
+
+// With standard output in a file the program waits for nothing, though the keyboard is there,
+// and the file holds what a pipe gets: the chart and the prompt.
+TEST(PauseOnATerminal, OutputIntoAFileDoesNotWaitForAKey) {
+  const std::string file = ::testing::TempDir() + "shiheng-terminal-" + std::to_string(getpid());
   Job job;
-  ASSERT_TRUE(job.start(/*ignoreHangup=*/true)) << job.screen();
-  kill(job.program(), SIGHUP);
-  std::this_thread::sleep_for(200ms);  // time enough to end the program, were it not ignored
-  EXPECT_TRUE(job.raw());
-  job.press('x');
+  ASSERT_TRUE(job.launched({.outputFile = file}));
   const int status = job.waitStatus();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(job.lflag(), job.lflagBefore());
+  std::ostringstream written;
+  written << std::ifstream(file, std::ios::binary).rdbuf();
+  const std::string chart = written.str();
+  std::remove(file.c_str());
+  EXPECT_EQ(chart, testing::kWorkedExampleChart + std::string("請按任意鍵繼續 . . . \n"_big5))
+      << toUtf8(chart);
 }
 
 }  // namespace
