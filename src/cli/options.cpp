@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 
@@ -22,6 +23,58 @@ int digits(std::string_view text, std::size_t pos, std::size_t count) {
     value = value * 10 + (text[i] - '0');
   }
   return value;
+}
+
+// The edits (insertions, deletions, changes, swaps of neighbours) that turn `a` into `b`.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// The name among `names` that `word` most likely misspells, or empty.
+template <typename Names>
+std::string_view closest(std::string_view word, const Names& names) {
+  std::string_view best;
+  std::size_t bestDistance = 3;  // at most two edits
+  for (const std::string_view name : names)
+    if (const std::size_t d = editDistance(word, name); d < bestDistance && d < name.size()) {
+      best = name;
+      bestDistance = d;
+    }
+  return best;
+}
+
+constexpr std::array<std::string_view, 6> kActions = {"list",   "show",   "outcome",
+                                                      "export", "import", "delete"};
+
+// An argument that is no part of the command line where it stands: a misspelt subcommand gets the
+// one it most likely meant, and the list of them.
+OptionError unknownArgument(const std::string& extra, bool inJournal) {
+  if (extra.starts_with("-"))
+    return {{}, extra, std::string("不是認得的參數；用 --help 查看用法。"_big5)};
+  if (!inJournal) {
+    std::string tail("不是認得的參數；"_big5);
+    if (!closest(extra, std::array<std::string_view, 1>{"journal"}).empty())
+      tail += std::string("是不是 journal？"_big5);
+    return {{}, extra, tail + std::string("子命令只有 journal；用 --help 查看用法。"_big5)};
+  }
+  std::string tail("這個動作；"_big5);
+  if (const std::string_view guess = closest(extra, kActions); !guess.empty())
+    tail += std::string("是不是 "_big5) + std::string(guess) + std::string("？"_big5);
+  tail += std::string("動作有："_big5);
+  for (const std::string_view action : kActions)
+    tail += std::string(action) +
+            (action == "delete" ? std::string("。"_big5) : std::string("、"_big5));
+  return {std::string("journal 沒有"_big5), extra, tail};
 }
 
 }  // namespace
@@ -51,10 +104,14 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   app.set_help_flag();  // the usage text is ours, in Chinese
   app.allow_extras();   // so that an unknown argument is named in our words
   std::string lines, at, question, margin;
-  CLI::Option* linesOption = app.add_option("--lines", lines);
-  CLI::Option* atOption = app.add_option("--at", at);
-  CLI::Option* questionOption = app.add_option("--question", question);
-  CLI::Option* marginOption = app.add_option("--margin", margin);
+  // An option with a value given twice is counted here and refused below in our words.
+  const auto withOneValue = [](CLI::Option* o) {
+    return o->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  };
+  CLI::Option* linesOption = withOneValue(app.add_option("--lines", lines));
+  CLI::Option* atOption = withOneValue(app.add_option("--at", at));
+  CLI::Option* questionOption = withOneValue(app.add_option("--question", question));
+  CLI::Option* marginOption = withOneValue(app.add_option("--margin", margin));
   CLI::Option* saveFlag = app.add_flag("--save")->disable_flag_override();
   CLI::Option* utf8Flag = app.add_flag("--utf8")->disable_flag_override();
   CLI::Option* big5Flag = app.add_flag("--big5")->disable_flag_override();
@@ -68,8 +125,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
                                    detailFlag,  helpFlag, versionFlag};
   std::vector<CLI::Option*> charsetFlags[2] = {{utf8Flag}, {big5Flag}};
 
-  // The journal's actions, each with its own arguments.
-  // --help after a subcommand asks for the same usage text, which covers them all.
+  // The journal's actions, each with its own arguments and its own --help.
   std::vector<CLI::Option*> helpFlags = {helpFlag};
   const auto withHelp = [&](CLI::App* a) {
     a->allow_extras();
@@ -86,7 +142,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
     return o;
   };
   const auto valued = [&](CLI::App* sub, const char* name, std::string& to) {
-    CLI::Option* o = sub->add_option(name, to);
+    CLI::Option* o = withOneValue(sub->add_option(name, to));
     all.push_back(o);
     withValue.push_back(o);
     return o;
@@ -114,6 +170,27 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   CLI::App* remove = action("delete");
   remove->add_option("id", idText);
 
+  // A flag written with a value is refused, an empty one too: CLI11 takes --json= for --json.
+  // The value of an option with a value may look like anything.
+  const auto named = [](const std::vector<CLI::Option*>& options, std::string_view name) {
+    return name.starts_with("--") &&
+           std::any_of(options.begin(), options.end(), [&](const CLI::Option* o) {
+             return o->check_lname(std::string(name.substr(2)));
+           });
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") break;
+    if (named(withValue, arg)) {
+      ++i;
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    if (arg.starts_with("--") && equals != std::string::npos && named(all, arg.substr(0, equals)) &&
+        !named(withValue, arg.substr(0, equals)))
+      return OptionError{{}, arg, std::string("：這個選項不帶值。"_big5)};
+  }
+
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them backwards
     app.parse(reversed);
@@ -121,7 +198,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
     const std::string what = e.what();
     for (const CLI::Option* o : withValue) {
       const std::string name = o->get_name();
-      if (!what.starts_with(name + ":")) continue;
+      if (!what.starts_with(name + ":") || what.find("missing") == std::string::npos) continue;
       if (o == linesOption)
         return OptionError{
             std::string("--lines 後面少了六個爻數（6、7、8、9），由初爻到上爻。"_big5), {}, {}};
@@ -130,24 +207,22 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
             std::string("--at 後面少了時刻，格式為 \"YYYY-MM-DD HH:MM\"。"_big5), {}, {}};
       return OptionError{name + std::string(" 後面少了值。"_big5), {}, {}};
     }
-    // A flag given a value (--utf8=yes), or whatever else CLI11 refuses.
-    for (const std::string& arg : args)
-      if (arg.find('=') != std::string::npos && arg.starts_with("--"))
-        for (const CLI::Option* o : all)
-          if (std::find(withValue.begin(), withValue.end(), o) == withValue.end() &&
-              arg.starts_with(o->get_name() + "="))
-            return OptionError{{}, arg, std::string("：這個選項不帶值。"_big5)};
     return OptionError{std::string("無法解讀參數："_big5), what, {}};
   }
 
   for (const CLI::Option* o : all)
     if (o->count() > 1)
-      return OptionError{o->get_name() + std::string(" 只能給一次。"_big5), {}, {}};
+      return OptionError{o->get_name() + std::string(" 給了 "_big5) + std::to_string(o->count()) +
+                             std::string(" 次，只能給一次。"_big5),
+                         {},
+                         {}};
 
   for (const CLI::App* a : {&app, journal, list, show, outcome, exportAll, import, remove})
     for (const std::string& extra : a->remaining())
-      if (extra != "--")
+      if (extra != "--") {
+        if (a == &app || a == journal) return unknownArgument(extra, a == journal);
         return OptionError{{}, extra, std::string("不是認得的參數；用 --help 查看用法。"_big5)};
+      }
 
   const auto given = [](const std::vector<CLI::Option*>& flags) {
     return std::any_of(flags.begin(), flags.end(), [](const CLI::Option* o) { return o->count(); });
@@ -162,7 +237,14 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   if (utf8) options.charset = Charset::utf8;
   if (big5) options.charset = Charset::big5;
   options.json = jsonFlag->count() > 0;
-  options.help = given(helpFlags);
+  if (given(helpFlags)) {
+    std::string topic;
+    if (journal->parsed()) {
+      topic = "journal";
+      for (const CLI::App* sub : journal->get_subcommands()) topic += " " + sub->get_name();
+    }
+    options.help = topic;
+  }
   options.version = versionFlag->count() > 0;
   options.save = saveFlag->count() > 0;
   options.detail = detailFlag->count() > 0;
@@ -176,6 +258,9 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   }
   if (atOption->count() > 0) {
     options.moment = parseMoment(at);
+    if (!options.moment && at.size() == 10 && parseMoment(at + " 00:00"))
+      return OptionError{"--at "s, at,
+                         std::string("只有日期，少了時間：格式為 \"YYYY-MM-DD HH:MM\"。"_big5)};
     if (!options.moment)
       return OptionError{
           "--at "s, at,
@@ -279,47 +364,126 @@ void printOptionError(std::ostream& err, const OptionError& error) {
   err << error.tail << std::endl;
 }
 
-std::string usage() {
-  return std::string(
-      "用法：shiheng [--lines DDDDDD] [--at \"YYYY-MM-DD HH:MM[:SS]\"] [--question 占事] [--save]\n"
-      "              [--detail] [--margin 分鐘] [--utf8 | --big5 | --json]\n"
-      "      shiheng journal list [--search 文字] [--since YYYY-MM-DD] [--utf8 | --big5 | --json]\n"
-      "      shiheng journal show 編號 [--utf8 | --big5 | --json | --detail]\n"
-      "      shiheng journal outcome 編號 結果\n"
-      "      shiheng journal export\n"
-      "      shiheng journal import 檔案|-\n"
-      "      shiheng journal delete 編號\n"
-      "\n"
-      "不帶參數時，以此刻起卦並排出納甲盤。\n"
-      "  --lines DDDDDD  以實際擲錢所得的六爻排盤，由初爻到上爻：\n"
-      "                  6 老陰（動）、7 少陽、8 少陰、9 老陽（動），例如 877779\n"
-      "  --at 時刻       以此當地時刻排盤，而不用現在的時鐘；夏令時間結束時重複的\n"
-      "                  一小時取先出現的一次，開始時跳過的時刻不存在\n"
-      "  --utf8          以 UTF-8 輸出同一張盤\n"
-      "  --big5          以 Big5 輸出同一張盤\n"
-      "  --json          以 JSON（UTF-8）輸出盤的全部資料，連同斷卦的細節，不暫停\n"
-      "  --detail        先印盤，再印斷卦的細節：各爻的旺衰、月日生剋、動爻的變化、\n"
-      "                  飛伏、卦身、六沖六合、神煞、近界提醒與所用的取法；可與\n"
-      "                  --utf8、--big5 同用；與 --json 同用仍只輸出 JSON（本已含細節）\n"
-      "  --margin 分鐘   此刻前後幾分鐘內有換柱時提醒（立春換年、節換月、00:00 換日、\n"
-      "                  單數整點換時），見於細節與 JSON；預設 15，0 不提醒，最多 1440\n"
-      "  --question 占事 所問之事，印在標題下一行，也寫入 JSON\n"
-      "  --save          把這張盤連同占事存入日誌\n"
-      "  --help          顯示此說明\n"
-      "  --version       顯示版本\n"
-      "\n"
-      "輸出的編碼：終端機依其語系，UTF-8 語系用 UTF-8，Big5 語系用 Big5，其他語系（如 GB18030、\n"
-      "EUC-TW）若能以 iconv 完整轉換則用該語系的編碼，否則用 Big5；輸出到管線或檔案時一律 Big5。\n"
-      "--utf8 與 --big5 可指定編碼。\n"
-      "\n"
-      "節氣資料檔（如 2024.txt 與前一年的 2023.txt）依序在工作目錄、環境變數 SHIHENG_DATA\n"
-      "所指的資料夾、程式旁的 ../share/shiheng/terms 中尋找。\n"
-      "\n"
-      "日誌：journal list 由新到舊列出存下的盤，show 照原樣再印一次，outcome 記下應驗的結果\n"
-      "（可記多次），export 以 JSON Lines 匯出全部，import 匯入（同一條目不會重複），delete "
-      "刪除。\n"
-      "日誌檔為 $SHIHENG_JOURNAL，未設時為 $XDG_DATA_HOME/shiheng/journal.sqlite3，\n"
-      "再未設時為 ~/.local/share/shiheng/journal.sqlite3。\n"_big5);
+namespace {
+
+// The usage lines of the journal's actions, as the program's usage and the journal's show them.
+constexpr std::string_view kJournalUsage =
+    "      shiheng journal list [--search 文字] [--since YYYY-MM-DD]\n"
+    "                           [--utf8 | --big5 | --json]\n"
+    "      shiheng journal show 編號 [--utf8 | --big5 | --json | --detail]\n"
+    "      shiheng journal outcome 編號 結果\n"
+    "      shiheng journal export\n"
+    "      shiheng journal import 檔案|-\n"
+    "      shiheng journal delete 編號\n"_big5;
+
+constexpr std::string_view kJournalFile =
+    "日誌檔為 $SHIHENG_JOURNAL，未設時為 $XDG_DATA_HOME/shiheng/journal.sqlite3，\n"
+    "再未設時為 ~/.local/share/shiheng/journal.sqlite3。\n"_big5;
+
+constexpr std::string_view kProgramUsage =
+    "用法：shiheng [--lines DDDDDD] [--at \"YYYY-MM-DD HH:MM[:SS]\"] [--question 占事]\n"
+    "              [--save] [--detail] [--margin 分鐘] [--utf8 | --big5 | --json]\n"_big5;
+
+constexpr std::string_view kProgramHelp =
+    "\n"
+    "不帶參數時，以此刻起卦並排出納甲盤。\n"
+    "  --lines DDDDDD  以實際擲錢所得的六爻排盤，由初爻到上爻：\n"
+    "                  6 老陰（動）、7 少陽、8 少陰、9 老陽（動），例如 877779\n"
+    "  --at 時刻       以此當地時刻排盤，而不用現在的時鐘；夏令時間結束時重複的\n"
+    "                  一小時取先出現的一次，開始時跳過的時刻不存在\n"
+    "  --utf8          以 UTF-8 輸出同一張盤\n"
+    "  --big5          以 Big5 輸出同一張盤\n"
+    "  --json          以 JSON（UTF-8）輸出盤的全部資料，連同斷卦的細節，不暫停\n"
+    "  --detail        先印盤，再印斷卦的細節：各爻的旺衰、月日生剋、動爻的變化、\n"
+    "                  飛伏、卦身、六沖六合、神煞、近界提醒與所用的取法；可與\n"
+    "                  --utf8、--big5 同用；與 --json 同用仍只輸出 JSON\n"
+    "  --margin 分鐘   此刻前後幾分鐘內有換柱時提醒（立春換年、節換月、00:00 換日、\n"
+    "                  單數整點換時），見於細節與 JSON；預設 15，0 不提醒，最多 1440\n"
+    "  --question 占事 所問之事，印在標題下一行，也寫入 JSON\n"
+    "  --save          把這張盤連同占事存入日誌\n"
+    "  --help          顯示此說明\n"
+    "  --version       顯示版本\n"
+    "\n"
+    "盤的編碼：終端機依其語系，UTF-8 語系用 UTF-8，Big5 語系用 Big5，其他語系\n"
+    "（如 GB18030、EUC-TW）若能以 iconv 完整轉換則用該語系的編碼，否則用 Big5；\n"
+    "輸出到管線或檔案時一律 Big5。--utf8 與 --big5 可指定編碼。此說明與訊息則\n"
+    "依語系的編碼，語系未定（C、POSIX）時用 UTF-8。\n"
+    "\n"
+    "節氣資料檔（如 2024.txt 與前一年的 2023.txt）依序在環境變數 SHIHENG_DATA\n"
+    "所指的資料夾、工作目錄、程式旁的 ../share/shiheng/terms 中尋找。\n"
+    "\n"
+    "日誌：journal list 由新到舊列出存下的盤，show 照原樣再印一次，outcome 記下\n"
+    "應驗的結果（可記多次），export 以 JSON Lines 匯出全部，import 匯入（同一\n"
+    "條目不會重複），delete 刪除。各動作的說明：shiheng journal 動作 --help。\n"_big5;
+
+constexpr std::string_view kJournalHelp =
+    "\n"
+    "日誌存下以 --save 排出的盤與占事，日後可記下應驗的結果。\n"
+    "  list     由新到舊列出存下的盤\n"
+    "  show     照原樣再印一次存下的盤\n"
+    "  outcome  記下應驗的結果，可記多次\n"
+    "  export   以 JSON Lines 匯出全部\n"
+    "  import   匯入 export 的輸出，同一條目不會重複\n"
+    "  delete   刪除一個條目與其結果\n"
+    "各動作的說明：shiheng journal 動作 --help。\n"
+    "\n"_big5;
+
+// Each action's own usage and help.
+struct ActionHelp {
+  std::string_view action;
+  std::string_view text;
+};
+constexpr std::array<ActionHelp, 6> kActionHelp{{
+    {"list",
+     "用法：shiheng journal list [--search 文字] [--since YYYY-MM-DD]\n"
+     "                           [--utf8 | --big5 | --json]\n"
+     "\n"
+     "由新到舊列出存下的盤，一盤一行：編號、時刻、本卦與變卦、有無結果、占事。\n"
+     "  --search 文字       只列占事、結果或卦名含此文字的條目\n"
+     "  --since YYYY-MM-DD  只列此日（含）以後排的盤，依盤本身的時鐘\n"
+     "  --utf8、--big5      輸出的編碼，同排盤\n"
+     "  --json              一行一個 JSON 物件\n"_big5},
+    {"show",
+     "用法：shiheng journal show 編號 [--utf8 | --big5 | --json | --detail]\n"
+     "\n"
+     "照原樣再印一次存下的盤與占事，不暫停。\n"
+     "  --utf8、--big5  輸出的編碼，同排盤\n"
+     "  --json          存下的 JSON 文件（UTF-8）\n"
+     "  --detail        連同存下的斷卦細節\n"_big5},
+    {"outcome",
+     "用法：shiheng journal outcome 編號 結果\n"
+     "\n"
+     "記下應驗的結果與記下的時間，可記多次；幾個字詞以空格相連。\n"_big5},
+    {"export",
+     "用法：shiheng journal export\n"
+     "\n"
+     "把全部條目連同結果，以 JSON Lines 寫到標準輸出。\n"_big5},
+    {"import",
+     "用法：shiheng journal import 檔案|-\n"
+     "\n"
+     "匯入 export 的輸出，- 為標準輸入。已有的條目與結果略過，匯入兩次不會多出\n"
+     "什麼；有一行不對就指出那一行，什麼也不匯入。\n"_big5},
+    {"delete",
+     "用法：shiheng journal delete 編號\n"
+     "\n"
+     "刪除一個條目與其結果。\n"_big5},
+}};
+
+}  // namespace
+
+std::string usage(std::string_view topic) {
+  if (topic.empty()) {
+    std::string text(kProgramUsage);
+    text.append(kJournalUsage).append(kProgramHelp);
+    return text;
+  }
+  for (const ActionHelp& help : kActionHelp)
+    if (topic == "journal " + std::string(help.action))
+      return std::string(help.text) + "\n" + std::string(kJournalFile);
+  // "用法：" stands where the first usage line has its indentation.
+  std::string text = std::string("用法："_big5) + std::string(kJournalUsage.substr(6));
+  text.append(kJournalHelp).append(kJournalFile);
+  return text;
 }
 
 }  // namespace shiheng

@@ -38,7 +38,9 @@ struct Options {
   std::optional<std::string> question;             // --question: as typed, in the locale's encoding
   bool save = false;                               // --save: into the journal
   std::optional<JournalCommand> journal;
-  bool help = false;
+  // --help: the usage of the program (""), of the journal ("journal") or of one of its actions
+  // ("journal list"), whichever was named last before or after it.
+  std::optional<std::string> help;
   bool version = false;
 };
 
@@ -69,7 +71,7 @@ void printOptionError(std::ostream& err, const OptionError& error);
 // moment does not exist.
 std::optional<boost::posix_time::ptime> parseMoment(std::string_view text);
 
-// The usage text, in Big5.
-std::string usage();
+// The usage text of `topic` (as Options::help names it), in Big5, no line wider than 80 cells.
+std::string usage(std::string_view topic = {});
 
 }  // namespace shiheng

@@ -4,6 +4,8 @@
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "render/output_encoding.h"
 #include "vocabulary/big5.h"
@@ -12,6 +14,12 @@ namespace shiheng {
 namespace {
 
 using boost::posix_time::time_from_string;
+
+std::string messageOf(const std::variant<Options, OptionError>& parsed) {
+  if (!std::holds_alternative<OptionError>(parsed)) return "(parsed)";
+  const OptionError& e = std::get<OptionError>(parsed);
+  return e.lead + "[" + e.argument.value_or("") + "]" + e.tail;
+}
 
 TEST(OptionsTest, MomentsThatExist) {
   EXPECT_EQ(parseMoment("2024-02-04 16:27"), time_from_string("2024-02-04 16:27:00"));
@@ -59,16 +67,48 @@ TEST(OptionsTest, TheDetailViewAndTheMargin) {
   }
 }
 
-TEST(OptionsTest, HelpAfterASubcommandAsksForTheUsage) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
-                                               {"-h"},
-                                               {"journal", "--help"},
-                                               {"journal", "list", "--help"},
-                                               {"journal", "show", "3", "-h"}}) {
-    const auto parsed = parseOptions(args);
-    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << args.back();
-    EXPECT_TRUE(std::get<Options>(parsed).help) << args.back();
+// --help names the usage of the command it stands in, wherever it stands there.
+TEST(OptionsTest, HelpIsForTheCommandItIsGivenWith) {
+  const struct {
+    std::vector<std::string> args;
+    const char* topic;
+  } cases[] = {
+      {{"--help"}, ""},
+      {{"-h"}, ""},
+      {{"--lines", "877779", "--help"}, ""},
+      {{"journal", "--help"}, "journal"},
+      {{"journal", "list", "--help"}, "journal list"},
+      {{"journal", "show", "3", "-h"}, "journal show"},
+      {{"--help", "journal", "import"}, "journal import"},
+      {{"journal", "--help", "delete"}, "journal delete"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.topic);
+    const auto parsed = parseOptions(c.args);
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << toUtf8(messageOf(parsed));
+    EXPECT_EQ(std::get<Options>(parsed).help, c.topic);
   }
+}
+
+// Each usage fits an 80-column terminal, where a Chinese character takes two cells (as in Big5,
+// one per byte), and shows its own command's usage line first.
+TEST(OptionsTest, EveryUsageFitsEightyColumnsAndStartsWithItsCommand) {
+  for (const char* topic : {"", "journal", "journal list", "journal show", "journal outcome",
+                            "journal export", "journal import", "journal delete"}) {
+    SCOPED_TRACE(topic);
+    const std::string text = usage(topic);
+    for (const std::string& line : [&] {
+           std::vector<std::string> lines;
+           std::istringstream in(text);
+           for (std::string line; std::getline(in, line);) lines.push_back(line);
+           return lines;
+         }())
+      EXPECT_LE(line.size(), 80u) << toUtf8(line);
+    const std::string first = text.substr(0, text.find('\n'));
+    EXPECT_TRUE(first.starts_with(std::string("用法：shiheng "_big5) + topic)) << toUtf8(first);
+  }
+  EXPECT_NE(usage("journal").find("shiheng journal delete"), std::string::npos);
+  EXPECT_EQ(usage("journal list").find("journal show"), std::string::npos);
 }
 
 TEST(OptionsTest, GnuHabits) {
@@ -125,11 +165,6 @@ TEST(OptionsTest, TheQuestionAndTheJournal) {
   EXPECT_EQ(listed.journal->since, "2024-01-01");
   EXPECT_TRUE(listed.journal->json);
   EXPECT_EQ(std::get<Options>(parseOptions(cases[1].args)).charset, Charset::utf8);
-}
-
-std::string messageOf(const std::variant<Options, OptionError>& parsed) {
-  const OptionError& e = std::get<OptionError>(parsed);
-  return e.lead + "[" + e.argument.value_or("") + "]" + e.tail;
 }
 
 TEST(OptionsTest, BadArgumentsAreNamedInTheMessage) {
@@ -189,6 +224,69 @@ TEST(OptionsTest, BadArgumentsAreNamedInTheMessage) {
     ASSERT_TRUE(std::holds_alternative<OptionError>(parsed));
     EXPECT_NE(messageOf(parsed).find(c.named), std::string::npos) << toUtf8(messageOf(parsed));
   }
+}
+
+// What is wrong is said, not only which argument: twice, a value where none goes, a time left out,
+// a subcommand misspelt.
+TEST(OptionsTest, MessagesSayWhatIsWrong) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;  // in UTF-8
+  } cases[] = {
+      {{"--lines", "877779", "--lines", "877779"}, "--lines 給了 2 次，只能給一次。[]"},
+      {{"--at=2024-01-01 00:05", "--at", "2024-01-01 00:05"}, "--at 給了 2 次，只能給一次。[]"},
+      {{"--margin", "5", "--margin=5", "--margin", "6"}, "--margin 給了 3 次，只能給一次。[]"},
+      {{"--question", "a", "--question", "b"}, "--question 給了 2 次，只能給一次。[]"},
+      {{"journal", "list", "--since", "2024-01-01", "--since=2024-01-02"},
+       "--since 給了 2 次，只能給一次。[]"},
+      {{"journal", "list", "--search", "a", "--search", "a"}, "--search 給了 2 次，只能給一次。[]"},
+      {{"--json", "--json"}, "--json 給了 2 次，只能給一次。[]"},
+      {{"--lines"}, "--lines 後面少了六個爻數（6、7、8、9），由初爻到上爻。[]"},
+      {{"--margin="}, "--margin 後面少了值。[]"},
+      {{"--at", "2024-03-01"},
+       "--at [2024-03-01]只有日期，少了時間：格式為 \"YYYY-MM-DD HH:MM\"。"},
+      {{"--at", "2024-02-30"}, "--at [2024-02-30]不是存在的時刻"},
+      {{"journl"}, "[journl]不是認得的參數；是不是 journal？子命令只有 journal；"},
+      {{"877779"}, "[877779]不是認得的參數；子命令只有 journal；"},
+      {{"journal", "lst"},
+       "journal 沒有[lst]這個動作；是不是 "
+       "list？動作有：list、show、outcome、export、import、delete。"},
+      {{"journal", "shwo", "3"}, "journal 沒有[shwo]這個動作；是不是 show？動作有："},
+      {{"journal", "frobnicate"}, "journal 沒有[frobnicate]這個動作；動作有：list、"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string message = toUtf8(messageOf(parseOptions(c.args)));
+    EXPECT_TRUE(message.starts_with(c.message)) << message;
+  }
+}
+
+// A flag takes no value, not even an empty one; the value of an option may look like a flag.
+TEST(OptionsTest, AFlagWrittenWithAValueIsRefused) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--json="},
+           {"--save="},
+           {"--help="},
+           {"--version="},
+           {"--utf8="},
+           {"--big5="},
+           {"--detail="},
+           {"--save=yes"},
+           {"--lines", "877779", "--json="},
+           {"journal", "list", "--json="},
+           {"journal", "show", "1", "--detail="},
+           {"journal", "--help="},
+       }) {
+    SCOPED_TRACE(args.back());
+    const auto parsed = parseOptions(args);
+    ASSERT_TRUE(std::holds_alternative<OptionError>(parsed));
+    EXPECT_EQ(std::get<OptionError>(parsed).argument, args.back());
+    EXPECT_EQ(std::get<OptionError>(parsed).tail, std::string("：這個選項不帶值。"_big5));
+  }
+  const auto asked = parseOptions({"--question", "--json=", "--json"});
+  ASSERT_TRUE(std::holds_alternative<Options>(asked)) << toUtf8(messageOf(asked));
+  EXPECT_EQ(std::get<Options>(asked).question, "--json=");
+  EXPECT_TRUE(std::holds_alternative<Options>(parseOptions({"--json", "--"})));
 }
 
 TEST(OptionsTest, MessagesQuoteTheArgumentForTheirCharset) {

@@ -76,7 +76,7 @@ int run(const std::vector<std::string>& args, const Environment& env) {
     return 2;
   }
   if (options->help) {
-    out << usage();
+    out << usage(*options->help);
     return written(env.out, err, "the usage");
   }
   if (options->version) {
