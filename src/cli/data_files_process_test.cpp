@@ -196,7 +196,7 @@ TEST_F(DataFilesProcessTest, AtInTheRepeatedAndTheSkippedHour) {
       const ProcessResult r = Process{argv, empty_, {{"TZ", c.zone}}}.run();
       EXPECT_EQ(r.status, 2);
       EXPECT_EQ(r.out, "");
-      const std::string err = json ? r.err : toUtf8(r.err);
+      const std::string& err = r.err;  // in the locale's UTF-8, chart or JSON
       EXPECT_NE(err.find(c.message), std::string::npos) << err;
       EXPECT_EQ(count(err, "\n"), 1u) << err;
     }
@@ -352,7 +352,7 @@ TEST_F(DataFilesProcessTest, ATzOfNoZoneIsToldOnce) {
       if (json) argv.push_back("--json");
       const ProcessResult r = Process{argv, empty_, {{"TZ", c.tz}}}.run();
       EXPECT_EQ(r.status, 0) << r.err;
-      const std::string err = json ? r.err : toUtf8(r.err);
+      const std::string& err = r.err;  // in the locale's UTF-8, chart or JSON
       if (*c.warning == '\0') {
         EXPECT_EQ(err, "");
       } else {

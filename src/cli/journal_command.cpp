@@ -287,12 +287,12 @@ int import(const JournalCommand& command, Journal& journal, const Environment& e
 
 std::variant<std::string, std::string> typedText(const std::string& raw, const char* option,
                                                  const Environment& env, bool multiline) {
-  const auto utf8 = toUtf8From(raw, env.localeCodeset.c_str());
+  const auto utf8 = toUtf8From(raw, env.localeCodeset().c_str());
   if (!utf8)
     return std::variant<std::string, std::string>(
         std::in_place_index<1>, std::string(option) + std::string(" 「"_big5) +
                                     quoted(raw, Charset::big5) +
-                                    std::string("」不是所在語系（"_big5) + env.localeCodeset +
+                                    std::string("」不是所在語系（"_big5) + env.localeCodeset() +
                                     std::string("）的文字。"_big5));
   // Printed back later, to a terminal: no control characters, no escape sequences.
   std::size_t start = 0;

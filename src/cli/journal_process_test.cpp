@@ -150,17 +150,14 @@ TEST_F(JournalProcessTest, ShowGivesTheChartAsItWasPrinted) {
     std::vector<std::string> save = c.save;
     save.push_back("--save");
     const Result saved = run(save, kCast);
-    ASSERT_EQ(saved.status, 0) << toUtf8(saved.err);
+    ASSERT_EQ(saved.status, 0) << saved.err;
     ++id;
-    const std::string number =
-        std::string("第 "_big5) + std::to_string(id) + std::string(" 號"_big5);
-    const bool utf8Messages = !c.save.empty() && (c.save[0] == "--utf8" || c.save[0] == "--json");
-    EXPECT_NE(saved.err.find(utf8Messages ? toUtf8(number) : number), std::string::npos)
-        << saved.err;
+    // Messages in the locale's UTF-8, whatever the chart's character set.
+    EXPECT_NE(saved.err.find("第 " + std::to_string(id) + " 號"), std::string::npos) << saved.err;
     std::vector<std::string> show = {"journal", "show", std::to_string(id)};
     show.insert(show.end(), c.show.begin(), c.show.end());
     const Result shown = run(show);
-    EXPECT_EQ(shown.status, 0) << toUtf8(shown.err);
+    EXPECT_EQ(shown.status, 0) << shown.err;
     EXPECT_EQ(shown.out, c.pauses ? withoutPrompt(saved.out) : withOutcomes(saved.out, "[]"))
         << toUtf8(shown.out);
   }
@@ -170,7 +167,7 @@ TEST_F(JournalProcessTest, ShowGivesTheChartAsItWasPrinted) {
   for (const auto& [saved, printed] : detailed) {
     SCOPED_TRACE(saved);
     const Result shown = run({"journal", "show", saved, "--detail"});
-    EXPECT_EQ(shown.status, 0) << toUtf8(shown.err);
+    EXPECT_EQ(shown.status, 0) << shown.err;
     EXPECT_EQ(shown.out, withoutPrompt(run(printed, kCast).out)) << toUtf8(shown.out);
   }
   // The same cast at the same moment, saved again: the same bytes.
@@ -239,8 +236,8 @@ TEST_F(JournalProcessTest, AFailedSaveStillPrintsTheChart) {
   const Result r = run({"--save"}, kCast);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, plain.out);
-  EXPECT_NE(r.err.find("不是 SQLite 資料庫"_big5), std::string::npos) << toUtf8(r.err);
-  EXPECT_NE(r.err.find("沒有存入日誌"_big5), std::string::npos) << toUtf8(r.err);
+  EXPECT_NE(r.err.find("不是 SQLite 資料庫"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("沒有存入日誌"), std::string::npos) << r.err;
   EXPECT_EQ(readFile(journal_), "not a database\n");
 
   const Result json = run({"--json", "--save"}, kCast);
@@ -291,7 +288,7 @@ TEST_F(JournalProcessTest, ListOutcomeExportImportDelete) {
             .status,
         0);
   const Result outcome = run({"journal", "outcome", "2", "月底", "談成了"});
-  EXPECT_EQ(outcome.status, 0) << toUtf8(outcome.err);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
 
   const Result list = run({"journal", "list", "--utf8"});
   const std::vector<std::string> rows = linesOf(list.out);
@@ -318,7 +315,7 @@ TEST_F(JournalProcessTest, ListOutcomeExportImportDelete) {
   const fs::path main = journal_;
   journal_ = dir_ / "copy.sqlite3";
   const Result imported = run({"journal", "import", "export.jsonl"});
-  EXPECT_EQ(imported.status, 0) << toUtf8(imported.err);
+  EXPECT_EQ(imported.status, 0) << imported.err;
   EXPECT_NE(imported.out.find("匯入 3 條"_big5), std::string::npos) << toUtf8(imported.out);
   const Result again = run({"journal", "import", "-"}, [&] {
     const int file = open((dir_ / "export.jsonl").c_str(), O_RDONLY);
@@ -364,7 +361,7 @@ TEST_F(JournalProcessTest, BadJournalInputChangesNothing) {
     SCOPED_TRACE(c.args.back());
     const Result r = run(c.args);
     EXPECT_EQ(r.status, c.status);
-    EXPECT_NE(toUtf8(r.err).find(c.message), std::string::npos) << toUtf8(r.err);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   EXPECT_EQ(run({"journal", "export"}).out, before);
 
@@ -378,7 +375,7 @@ TEST_F(JournalProcessTest, BadJournalInputChangesNothing) {
        {std::vector<std::string>{"journal", "list"}, {"--save", "--at", "2024-01-01 00:05"}}) {
     const Result r = run(args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("來自較新的 shiheng"_big5), std::string::npos) << toUtf8(r.err);
+    EXPECT_NE(r.err.find("來自較新的 shiheng"), std::string::npos) << r.err;
   }
   EXPECT_EQ(readFile(journal_), bytes);
 }

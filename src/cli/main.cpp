@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "calendar/local_time.h"
 #include "calendar/solar_term_table.h"
@@ -16,9 +17,24 @@
 #include "io/fd_streambuf.h"
 #include "journal/location.h"
 
+namespace {
+
+// The character set of the user's locale, looked up once and only when something needs it: the
+// plain chart into a pipe never does. The program itself runs in the C locale throughout.
+std::string localeCodeset() {
+  static const std::string codeset = [] {
+    std::setlocale(LC_CTYPE, "");
+    std::string name = nl_langinfo(CODESET);
+    std::setlocale(LC_CTYPE, "C");
+    return name;
+  }();
+  return codeset;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) try {
   shiheng::holdClosedStandardDescriptors();
-  std::setlocale(LC_ALL, "");
   shiheng::FdStreambuf standardOutput(1);
   std::ostream out(&standardOutput);
   shiheng::Environment env{out,
@@ -27,13 +43,10 @@ int main(int argc, char** argv) try {
                            [] { return shiheng::rollSixYao(); },
                            [](std::ostream& prompt) { shiheng::pauseForKey(prompt); },
                            isatty(1) == 1,
-                           isatty(2) == 1,
-                           nl_langinfo(CODESET),
+                           localeCodeset,
                            shiheng::DataPlaces::ofThisProcess(),
                            shiheng::journalPath(std::getenv)};
   env.in = &std::cin;
-  // Everything else runs in the C locale: numbers and streams as the chart expects them.
-  std::setlocale(LC_ALL, "C");
   return shiheng::run({argv + 1, argv + argc}, env);
 } catch (const std::exception& e) {
   std::cerr << "shiheng: " << e.what() << std::endl;

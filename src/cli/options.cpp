@@ -344,16 +344,6 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   return options;
 }
 
-std::optional<Charset> charsetAskedFor(const std::vector<std::string>& args) {
-  std::optional<Charset> charset;
-  for (const std::string& arg : args) {
-    if (arg == "--") break;
-    if (arg == "--utf8" || arg == "--json") charset = Charset::utf8;
-    if (arg == "--big5") charset = Charset::big5;
-  }
-  return charset;
-}
-
 void printOptionError(std::ostream& err, const OptionError& error) {
   err << "shiheng: " << error.lead;
   if (error.argument) {

@@ -60,10 +60,6 @@ inline constexpr int kLastChartYear = 2100;
 // error.
 std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& args);
 
-// The charset that messages about `args` should be written in when they cannot be parsed:
-// --utf8 and --json ask for UTF-8, --big5 for Big5, wherever they stand.
-std::optional<Charset> charsetAskedFor(const std::vector<std::string>& args);
-
 // "shiheng: " and the message, with the argument quoted for the stream's character set.
 void printOptionError(std::ostream& err, const OptionError& error);
 

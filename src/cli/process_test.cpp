@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chart/worked_example.h"
+#include "cli/options.h"
 #include "cli/process_fixture.h"
 #include "render/output_encoding.h"
 #include "vocabulary/big5.h"
@@ -157,6 +158,23 @@ TEST_F(ProcessTest, BadArgumentsExitWithStatusTwoBeforeCharting) {
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.empty()) << toUtf8(r.out);
     EXPECT_NE(r.err.find(args.back()), std::string::npos) << r.err;
+  }
+}
+
+// Into a pipe, the usage and the messages are in the locale's character set, the chart in Big5.
+TEST_F(ProcessTest, MessagesIntoAPipeAreInTheLocalesCharacterSet) {
+  for (const char* locale : {"C.UTF-8", "C"}) {  // C holds no Chinese: UTF-8 too
+    SCOPED_TRACE(locale);
+    const auto run = [&](std::vector<std::string> args) {
+      args.insert(args.begin(), SHIHENG_EXE);
+      return testing::Process{.argv = args, .dir = dir_, .env = {{"LC_ALL", locale}}}.run();
+    };
+    EXPECT_EQ(run({"--help"}).out, toTerminalUtf8(usage()));
+    const Result bad = run({"--big5", "--lines", "9"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(bad.err.starts_with("shiheng: --lines 「9」不是六個爻數")) << bad.err;
+    EXPECT_EQ(run({"--lines", "877779", "--at", "2024-01-01 00:05"}).out,
+              testing::kWorkedExampleChart + std::string("請按任意鍵繼續 . . . \n"_big5));
   }
 }
 

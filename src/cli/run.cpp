@@ -61,13 +61,14 @@ std::optional<DatedMoment> dateMoment(Instant instant, const Environment& env,
 int run(const std::vector<std::string>& args, const Environment& env) {
   const auto parsed = parseOptions(args);
   const Options* options = std::get_if<Options>(&parsed);
-  // A message about a bad argument follows what the arguments asked for, as far as they tell.
-  std::optional<Charset> asked = options ? options->charset : charsetAskedFor(args);
+  // The chart in Big5 into a pipe, else as asked or as the terminal takes it; messages in the
+  // locale's character set wherever they go.
+  std::optional<Charset> asked = options ? options->charset : std::nullopt;
   if (options && options->json) asked = Charset::utf8;
-  EncodingStreambuf outBuf(env.out,
-                           chooseOutputEncoding(asked, env.outIsTerminal, env.localeCodeset));
-  EncodingStreambuf errBuf(env.err,
-                           chooseOutputEncoding(asked, env.errIsTerminal, env.localeCodeset));
+  EncodingStreambuf outBuf(
+      env.out, chooseOutputEncoding(asked, env.outIsTerminal,
+                                    !asked && env.outIsTerminal ? env.localeCodeset() : ""));
+  EncodingStreambuf errBuf(env.err, [&env] { return messageEncoding(env.localeCodeset()); });
   std::ostream out(&outBuf);
   std::ostream err(&errBuf);
 
@@ -76,7 +77,8 @@ int run(const std::vector<std::string>& args, const Environment& env) {
     return 2;
   }
   if (options->help) {
-    out << usage(*options->help);
+    EncodingStreambuf usageBuf(env.out, messageEncoding(env.localeCodeset()));
+    std::ostream(&usageBuf) << usage(*options->help);
     return written(env.out, err, "the usage");
   }
   if (options->version) {

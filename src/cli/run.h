@@ -18,14 +18,15 @@
 namespace shiheng {
 
 struct Environment {
-  std::ostream& out;                             // the chart
-  std::ostream& err;                             // messages
-  std::function<Instant()> clock;                // the system clock, read once
-  std::function<RollYao()> cast;                 // the random cast
-  std::function<void(std::ostream&)> pause;      // waits for a key
-  bool outIsTerminal = false;                    // standard output is a terminal
-  bool errIsTerminal = false;                    // standard error is a terminal
-  std::string localeCodeset;                     // nl_langinfo(CODESET) of the user's locale
+  std::ostream& out;                         // the chart
+  std::ostream& err;                         // messages
+  std::function<Instant()> clock;            // the system clock, read once
+  std::function<RollYao()> cast;             // the random cast
+  std::function<void(std::ostream&)> pause;  // waits for a key
+  bool outIsTerminal = false;                // standard output is a terminal
+  // nl_langinfo(CODESET) of the user's locale, asked for only when a message or the usage is
+  // written, or the chart goes to a terminal.
+  std::function<std::string()> localeCodeset = [] { return std::string(); };
   DataPlaces dataPlaces{};                       // where the solar-term files are looked for
   std::optional<std::filesystem::path> journal;  // where the journal lives, when known
   std::function<std::int64_t()> utcNow = [] { return std::int64_t{std::time(nullptr)}; };

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "vocabulary/big5.h"
 
@@ -74,6 +75,15 @@ OutputEncoding chooseOutputEncoding(std::optional<Charset> forced, bool terminal
   return {Charset::big5, {}};
 }
 
+OutputEncoding messageEncoding(std::string_view localeCodeset) {
+  const OutputEncoding onTerminal = chooseOutputEncoding(std::nullopt, true, localeCodeset);
+  const std::string codeset = upper(localeCodeset);
+  // Big5 is the fallback of the chart on a terminal, but here only Big5's own locales take it.
+  if (onTerminal.charset == Charset::big5 && !codeset.starts_with("BIG5") && codeset != "CP950")
+    return {Charset::utf8, {}};
+  return onTerminal;
+}
+
 std::string toTerminalUtf8(std::string_view big5) {
   std::string out;
   out.reserve(big5.size() * 3 / 2);
@@ -93,7 +103,15 @@ std::string toTerminalUtf8(std::string_view big5) {
 }
 
 EncodingStreambuf::EncodingStreambuf(std::ostream& target, OutputEncoding encoding)
-    : target_(target), encoding_(std::move(encoding)) {
+    : target_(target) {
+  open(std::move(encoding));
+}
+
+EncodingStreambuf::EncodingStreambuf(std::ostream& target, std::function<OutputEncoding()> choose)
+    : target_(target), choose_(std::move(choose)) {}
+
+void EncodingStreambuf::open(OutputEncoding encoding) const {
+  encoding_ = std::move(encoding);
   if (encoding_.charset == Charset::other) {
     toLocale_ = iconv_open(encoding_.codeset.c_str(), "UTF-8");
     // A character set that vanished since it was chosen: Big5 is still a chart.
@@ -101,12 +119,17 @@ EncodingStreambuf::EncodingStreambuf(std::ostream& target, OutputEncoding encodi
   }
 }
 
+const OutputEncoding& EncodingStreambuf::encoding() const {
+  if (choose_) open(std::exchange(choose_, nullptr)());
+  return encoding_;
+}
+
 EncodingStreambuf::~EncodingStreambuf() {
   if (toLocale_ != kNoIconv) iconv_close(toLocale_);
 }
 
 void EncodingStreambuf::emit(std::string_view big5) {
-  switch (encoding_.charset) {
+  switch (encoding().charset) {
     case Charset::big5: target_ << big5; return;
     case Charset::utf8: target_ << toTerminalUtf8(big5); return;
     case Charset::other: {

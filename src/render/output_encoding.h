@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -28,6 +29,12 @@ struct OutputEncoding {
 OutputEncoding chooseOutputEncoding(std::optional<Charset> forced, bool terminal,
                                     std::string_view localeCodeset);
 
+// Messages and the usage: the locale's character set wherever they go, as other tools write theirs;
+// only the chart keeps its fixed Big5 bytes. A locale whose character set cannot hold Chinese (the
+// C locale's ASCII, Latin-1) gets UTF-8, which is what terminals and logs without a configured
+// locale take nowadays, and what text typed in such a locale is read as.
+OutputEncoding messageEncoding(std::string_view localeCodeset);
+
 // The UTF-8 of Big5 text as a terminal shows it: characters that UTF-8 terminals draw one cell
 // wide (East Asian "ambiguous" width: — ○ ╳ →) are widened to the two cells they take in Big5,
 // so that the chart's columns line up. Pairs outside the program's own table become U+FFFD.
@@ -38,11 +45,13 @@ std::string toTerminalUtf8(std::string_view big5);
 class EncodingStreambuf : public std::streambuf {
  public:
   EncodingStreambuf(std::ostream& target, OutputEncoding encoding);
+  // The encoding chosen by `choose` when it is first needed, for a stream that is rarely written.
+  EncodingStreambuf(std::ostream& target, std::function<OutputEncoding()> choose);
   ~EncodingStreambuf() override;
   EncodingStreambuf(const EncodingStreambuf&) = delete;
   EncodingStreambuf& operator=(const EncodingStreambuf&) = delete;
 
-  const OutputEncoding& encoding() const { return encoding_; }
+  const OutputEncoding& encoding() const;
   std::ostream& target() const { return target_; }
   void writeRaw(std::string_view bytes);
 
@@ -52,10 +61,12 @@ class EncodingStreambuf : public std::streambuf {
 
  private:
   void emit(std::string_view big5);
+  void open(OutputEncoding encoding) const;
 
   std::ostream& target_;
-  OutputEncoding encoding_;
-  iconv_t toLocale_ = reinterpret_cast<iconv_t>(-1);
+  mutable std::function<OutputEncoding()> choose_;  // until the encoding is chosen
+  mutable OutputEncoding encoding_;
+  mutable iconv_t toLocale_ = reinterpret_cast<iconv_t>(-1);
   int lead_ = -1;  // the first byte of a two-byte Big5 character, waiting for its second
 };
 

@@ -40,6 +40,53 @@ TEST(OutputEncodingTest, TheChoiceFollowsTheTerminalAndTheOverride) {
   }
 }
 
+// Messages follow the locale wherever they go; where its character set holds no Chinese, UTF-8.
+TEST(OutputEncodingTest, MessagesFollowTheLocale) {
+  const struct {
+    const char* codeset;
+    Charset charset;
+  } cases[] = {
+      {"UTF-8", Charset::utf8},
+      {"utf8", Charset::utf8},
+      {"BIG5", Charset::big5},
+      {"BIG5-HKSCS", Charset::big5},
+      {"GB18030", Charset::other},
+      {"ANSI_X3.4-1968", Charset::utf8},
+      {"", Charset::utf8},
+      {"ISO-8859-1", Charset::utf8},
+      {"NO-SUCH-CHARSET", Charset::utf8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codeset);
+    EXPECT_EQ(messageEncoding(c.codeset).charset, c.charset);
+  }
+}
+
+// A stream whose encoding is chosen when it is first written: never, for one never written.
+TEST(OutputEncodingTest, AStreamChoosesItsEncodingWhenFirstWritten) {
+  int chosen = 0;
+  std::ostringstream target;
+  {
+    EncodingStreambuf buf(target, [&] {
+      ++chosen;
+      return OutputEncoding{Charset::utf8, {}};
+    });
+    EXPECT_EQ(chosen, 0);
+    std::ostream(&buf) << "蓍衡"_big5
+                       << "排盤"_big5;
+    EXPECT_EQ(charsetOf(std::ostream(&buf)), Charset::utf8);
+  }
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(target.str(), "蓍衡排盤");
+  {
+    EncodingStreambuf unused(target, [&] {
+      ++chosen;
+      return OutputEncoding{};
+    });
+  }
+  EXPECT_EQ(chosen, 1);
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);

@@ -115,8 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           [] { return RollYao{1, 0, 3, 2, 1, 0}; },
                           [&pauses](std::ostream&) { ++pauses; },
                           terminal,
-                          terminal,
-                          codeset,
+                          [codeset] { return std::string(codeset); },
                           DataPlaces{},
                           journalPath(std::getenv)};
 
