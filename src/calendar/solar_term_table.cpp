@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -376,6 +377,7 @@ DataPlaces::DataPlaces(fs::path folder) : folders{{Folder::Kind::given, std::mov
 
 DataPlaces DataPlaces::search(const char* shihengData, const std::optional<fs::path>& executable) {
   DataPlaces places;
+  places.folders.clear();
   if (shihengData != nullptr && *shihengData != '\0') {
     const fs::path folder(shihengData);
     struct stat st {};
@@ -389,6 +391,7 @@ DataPlaces DataPlaces::search(const char* shihengData, const std::optional<fs::p
       places.problem = shihengDataProblem(shihengData, " 不是資料夾。\n"_big5);
     places.folders.push_back({Folder::Kind::environment, folder});
   }
+  places.folders.push_back({Folder::Kind::workingDirectory, {}});
   if (executable)
     places.folders.push_back(
         {Folder::Kind::installed,
@@ -405,16 +408,33 @@ DataPlaces DataPlaces::ofThisProcess() {
 SolarTermTable loadSolarTermTable(int year, const DataPlaces& places) {
   if (!places.problem.empty()) fail(places.problem);
   const std::string name = std::to_string(year) + ".txt";
+  // The way to another folder, for whoever meets a file here that cannot serve.
+  const bool searched = std::any_of(
+      places.folders.begin(), places.folders.end(),
+      [](const DataPlaces::Folder& f) { return f.kind != DataPlaces::Folder::Kind::given; });
+  const std::string choosing =
+      searched ? std::string("可用環境變數 SHIHENG_DATA 指定最先找的資料夾。\n"_big5) : "";
   std::string tried;
+  for (const DataPlaces::Folder& folder : places.folders)
+    tried = tried + (tried.empty() ? "" : "、"_big5) + placeName(folder);
   for (const DataPlaces::Folder& folder : places.folders) {
     const fs::path path = folder.path.empty() ? fs::path(name) : folder.path / name;
-    const auto opened = openDataFile(path, safeText(path.string()));
-    if (const int* fd = std::get_if<int>(&opened))
-      return readDataFile(*fd, safeText(path.string()), year);
-    tried = tried + (tried.empty() ? "" : "、"_big5) + placeName(folder);
+    // Named in full, wherever it was found: a relative name says nothing of where that was.
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    const std::string shown = safeText((ec ? path : absolute).string());
+    try {
+      const auto opened = openDataFile(path, shown);
+      if (const int* fd = std::get_if<int>(&opened)) return readDataFile(*fd, shown, year);
+    } catch (const SolarTermFileError& e) {
+      if (!searched) throw;
+      fail(e.what() + std::string("找檔的順序："_big5) + tried + "，用最先找到的檔案。\n"_big5 +
+           choosing);
+    }
   }
-  fail(std::string("未發現檔案 "_big5) + name + "。\n"_big5 + fileLine(name) + "找過"_big5 + tried +
-       "，都沒有這個檔案。\n"_big5);
+  const bool latinFirst = !tried.empty() && static_cast<unsigned char>(tried[0]) < 0x80;
+  fail(std::string("未發現檔案 "_big5) + name + "。\n"_big5 + fileLine(name) + "找過"_big5 +
+       (latinFirst ? " " : "") + tried + "，都沒有這個檔案。\n"_big5 + choosing);
 }
 
 }  // namespace shiheng

@@ -59,9 +59,10 @@ struct DataPlaces {
   DataPlaces();
   // `folder` alone.
   explicit DataPlaces(std::filesystem::path folder);
-  // The working directory, then `shihengData` when it is set and not empty, then
-  // ../share/shiheng/terms beside `executable` when that is known. A `shihengData` that is not a
-  // folder makes every load fail with a message that names it.
+  // `shihengData` when it is set and not empty, then the working directory, then
+  // ../share/shiheng/terms beside `executable` when that is known: a folder chosen in the
+  // environment goes before whatever files the working directory happens to hold. A
+  // `shihengData` that is not a folder makes every load fail with a message that names it.
   static DataPlaces search(const char* shihengData,
                            const std::optional<std::filesystem::path>& executable);
   // search() with $SHIHENG_DATA and the executable of this process (/proc/self/exe).
@@ -72,8 +73,9 @@ struct DataPlaces {
 };
 
 // Loads YEAR.txt for `year` from the first place that holds a file of that name. A file found
-// there serves or fails: a broken or unreadable file is reported, never passed over for a copy in
-// a later place. Throws SolarTermFileError and prints nothing.
+// there serves or fails: a broken or unreadable file is reported by its full path, with the places
+// in the order searched, never passed over for a copy in a later place. Throws SolarTermFileError
+// and prints nothing.
 SolarTermTable loadSolarTermTable(int year, const DataPlaces& places);
 
 }  // namespace shiheng

@@ -308,6 +308,8 @@ class DataPlacesTest : public ::testing::Test {
   TempDirectory dir;
 };
 
+// $SHIHENG_DATA first, a choice made in the environment; then the working directory, then the
+// installed folder.
 TEST_F(DataPlacesTest, TheFirstPlaceThatHoldsTheFileServesIt) {
   std::filesystem::create_directories(installed());
   std::filesystem::create_directories(dir.path() / "data");
@@ -317,8 +319,10 @@ TEST_F(DataPlacesTest, TheFirstPlaceThatHoldsTheFileServesIt) {
   EXPECT_EQ(springHourOf(loadSolarTermTable(2024, places(nullptr))), 1);
   TermFile(2024).set("立春"_big5, {2, 4, 2, 0, 0}).writeTo(dir.path() / "data");
   EXPECT_EQ(springHourOf(loadSolarTermTable(2024, places(data.c_str()))), 2);
+  EXPECT_EQ(places(data.c_str()).folders.front().path, dir.path() / "data");
 
-  // A broken file is reported where it lies, not passed over for the sound one after it.
+  // A broken file is reported where it lies, not passed over for the sound one after it, with
+  // the places in their order and the way to choose another.
   std::ofstream(dir.path() / "data/2024.txt") << "broken";
   try {
     loadSolarTermTable(2024, places(data.c_str()));
@@ -326,8 +330,11 @@ TEST_F(DataPlacesTest, TheFirstPlaceThatHoldsTheFileServesIt) {
   } catch (const SolarTermFileError& e) {
     EXPECT_EQ(toUtf8(e.what()),
               "節氣資料檔 " + data +
-                  "/2024.txt 第 1 筆：資料不完整，全檔只有 1 個欄位，24 筆資料需要 "
-                  "192 個。\n");
+                  "/2024.txt 第 1 筆：資料不完整，全檔只有 1 個欄位，24 筆資料需要 192 個。\n"
+                  "找檔的順序：SHIHENG_DATA " +
+                  data + "、工作目錄 " + std::filesystem::current_path().string() + "、安裝目錄 " +
+                  installed().string() +
+                  "，用最先找到的檔案。\n可用環境變數 SHIHENG_DATA 指定最先找的資料夾。\n");
   }
 }
 
@@ -337,10 +344,12 @@ TEST_F(DataPlacesTest, AMissingFileNamesEveryPlaceTried) {
     loadSolarTermTable(2024, places(data.c_str()));
     ADD_FAILURE() << "loaded";
   } catch (const SolarTermFileError& e) {
-    EXPECT_EQ(toUtf8(e.what()), "未發現檔案 2024.txt。\n節氣資料檔 2024.txt：找過工作目錄 " +
-                                    std::filesystem::current_path().string() + "、SHIHENG_DATA " +
-                                    data + "、安裝目錄 " + installed().string() +
-                                    "，都沒有這個檔案。\n");
+    EXPECT_EQ(toUtf8(e.what()), "未發現檔案 2024.txt。\n節氣資料檔 2024.txt：找過 SHIHENG_DATA " +
+                                    data + "、工作目錄 " +
+                                    std::filesystem::current_path().string() + "、安裝目錄 " +
+                                    installed().string() +
+                                    "，都沒有這個檔案。\n可用環境變數 SHIHENG_DATA "
+                                    "指定最先找的資料夾。\n");
   }
 }
 

@@ -202,7 +202,7 @@ TEST_F(DataFilesProcessTest, AtInTheRepeatedAndTheSkippedHour) {
     }
 }
 
-// The working directory first, then $SHIHENG_DATA, then the installed folder; the first place
+// $SHIHENG_DATA first, then the working directory, then the installed folder; the first place
 // that holds a file of the name serves it, or reports why it cannot.
 TEST_F(DataFilesProcessTest, DataFilesAreLookedForInOrder) {
   const fs::path program = install({"2023.txt", "2024.txt"});
@@ -223,15 +223,50 @@ TEST_F(DataFilesProcessTest, DataFilesAreLookedForInOrder) {
   };
   EXPECT_EQ(yearAndMonth(chartIn(empty_, std::nullopt)), "癸卯 乙丑");   // installed
   EXPECT_EQ(yearAndMonth(chartIn(empty_, data.string())), "甲辰 丙寅");  // $SHIHENG_DATA
-  EXPECT_EQ(yearAndMonth(chartIn(cwd, data.string())), "癸卯 乙丑");     // the working directory
+  EXPECT_EQ(yearAndMonth(chartIn(cwd, std::nullopt)), "癸卯 乙丑");      // the working directory
+  EXPECT_EQ(yearAndMonth(chartIn(cwd, data.string())), "甲辰 丙寅");     // $SHIHENG_DATA first
 
   // A broken file where it is first found stops the chart; the sound copy after it is not used.
   std::ofstream(data / "2024.txt") << "broken";
   const ProcessResult broken = chartIn(empty_, data.string());
   EXPECT_EQ(broken.status, 1);
   EXPECT_EQ(broken.out, "");
-  EXPECT_EQ(broken.err, "節氣資料檔 " + (data / "2024.txt").string() +
-                            " 第 1 筆：資料不完整，全檔只有 1 個欄位，24 筆資料需要 192 個。\n");
+  EXPECT_EQ(broken.err, "shiheng: 節氣資料檔 " + (data / "2024.txt").string() +
+                            " 第 1 筆：資料不完整，全檔只有 1 個欄位，24 筆資料需要 192 個。\n"
+                            "shiheng: 找檔的順序：SHIHENG_DATA " +
+                            data.string() + "、工作目錄 " + empty_.string() + "、安裝目錄 " +
+                            (dir_.path() / "prefix/share/shiheng/terms").string() +
+                            "，用最先找到的檔案。\n"
+                            "shiheng: 可用環境變數 SHIHENG_DATA 指定最先找的資料夾。\n");
+}
+
+// A file of the year's name that is no data file, left in a folder: every chart there fails, with
+// the file named in full on standard error and nothing on standard output; $SHIHENG_DATA gets past
+// it.
+TEST_F(DataFilesProcessTest, AStrayFileInTheWorkingDirectoryIsNamedAndCanBeBypassed) {
+  const fs::path program = install({"2025.txt", "2026.txt"});
+  std::ofstream(empty_ / "2026.txt") << "Budget 2026: draft\n";
+  for (const char* option : {"--utf8", "--json"}) {
+    SCOPED_TRACE(option);
+    const ProcessResult r =
+        Process{{program.string(), option, "--at", "2026-03-01 10:30"}, empty_}.run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(
+        r.err.starts_with("shiheng: 節氣資料檔 " + (empty_ / "2026.txt").string() + " 第 1 筆："))
+        << r.err;
+    EXPECT_NE(r.err.find("找檔的順序：工作目錄 " + empty_.string() + "、安裝目錄 "),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("SHIHENG_DATA"), std::string::npos) << r.err;
+  }
+  const ProcessResult chosen = Process{
+      {program.string(), "--json", "--at", "2026-03-01 10:30"},
+      empty_,
+      {{"SHIHENG_DATA",
+        SHIHENG_DATA_DIR}}}.run();
+  EXPECT_EQ(chosen.status, 0) << chosen.err;
+  EXPECT_EQ(pillars(nlohmann::json::parse(chosen.out, nullptr, false)).substr(0, 13), "丙午 庚寅");
 }
 
 TEST_F(DataFilesProcessTest, AMissingFileAndABadShihengDataAreNamed) {
@@ -240,12 +275,16 @@ TEST_F(DataFilesProcessTest, AMissingFileAndABadShihengDataAreNamed) {
   const ProcessResult missing =
       chartOf(empty_, "2024-03-01 10:30", {{"SHIHENG_DATA", data.string()}});
   EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
   const fs::path installed =
       (fs::path(SHIHENG_EXE).parent_path() / "../share/shiheng/terms").lexically_normal();
-  EXPECT_EQ(toUtf8(missing.out.substr(missing.out.find('\n') + 1)),
-            "未發現檔案 2024.txt。\n節氣資料檔 2024.txt：找過工作目錄 " + empty_.string() +
-                "、SHIHENG_DATA " + data.string() + "、安裝目錄 " + installed.string() +
-                "，都沒有這個檔案。\n");
+  EXPECT_EQ(missing.err,
+            "shiheng: 未發現檔案 2024.txt。\nshiheng: 節氣資料檔 2024.txt：找過 "
+            "SHIHENG_DATA " +
+                data.string() + "、工作目錄 " + empty_.string() + "、安裝目錄 " +
+                installed.string() +
+                "，都沒有這個檔案。\nshiheng: 可用環境變數 SHIHENG_DATA "
+                "指定最先找的資料夾。\n");
 
   // Bad before anything is looked for, even with the files in the working directory.
   fs::copy_file(fs::path(SHIHENG_DATA_DIR) / "2024.txt", empty_ / "2024.txt");
@@ -259,8 +298,8 @@ TEST_F(DataFilesProcessTest, AMissingFileAndABadShihengDataAreNamed) {
     const ProcessResult r =
         chartOf(empty_, "2024-03-01 10:30", {{"SHIHENG_DATA", c.value.string()}});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(toUtf8(r.out.substr(r.out.find('\n') + 1)),
-              "環境變數 SHIHENG_DATA 所指的 " + c.value.string() + c.problem);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "shiheng: 環境變數 SHIHENG_DATA 所指的 " + c.value.string() + c.problem);
   }
 }
 
@@ -270,22 +309,23 @@ TEST_F(DataFilesProcessTest, AFileThatIsThereButCannotServeSaysWhy) {
   const fs::path locked = dir_.path() / "locked";
   fs::create_directories(locked);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string planted = (empty_ / "2024.txt").string();
   const struct {
     const char* name;
     std::function<void(const fs::path&)> plant;
     const char* shihengData;
-    std::string reason;  // in UTF-8, after the file's name
+    std::string reason;  // after the file's name
   } cases[] = {
       {"a folder", [](const fs::path& f) { fs::create_directory(f); }, nullptr,
-       "2024.txt：不是一般檔案。"},
+       planted + "：不是一般檔案。"},
       {"a FIFO", [](const fs::path& f) { mkfifo(f.c_str(), 0644); }, nullptr,
-       "2024.txt：不是一般檔案。"},
+       planted + "：不是一般檔案。"},
       {"unreadable",
        [](const fs::path& f) {
          fs::copy_file(fs::path(SHIHENG_DATA_DIR) / "2024.txt", f);
          fs::permissions(f, fs::perms::owner_write);
        },
-       nullptr, "2024.txt：沒有讀取權限。"},
+       nullptr, planted + "：沒有讀取權限。"},
       {"in a folder that cannot be searched", [](const fs::path&) {}, "locked",
        (locked / "2024.txt").string() + "：無法查看資料夾 " + locked.string() +
            " 的內容（沒有權限），不知道檔案在不在。"},
@@ -298,10 +338,10 @@ TEST_F(DataFilesProcessTest, AFileThatIsThereButCannotServeSaysWhy) {
     if (c.shihengData) env.push_back({"SHIHENG_DATA", (dir_.path() / c.shihengData).string()});
     const ProcessResult r = chartOf(empty_, "2024-03-01 10:30", env, /*asNobody=*/true);
     EXPECT_EQ(r.status, 1);
-    const std::string out = toUtf8(r.out);
-    EXPECT_EQ(out.find("未發現檔案"), std::string::npos) << out;
-    EXPECT_NE(out.find("節氣資料檔 " + c.reason + "\n"), std::string::npos) << out;
-    EXPECT_EQ(count(out, "\n"), 2u) << out;  // the title, then the one reason
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.find("未發現檔案"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.starts_with("shiheng: 節氣資料檔 " + c.reason + "\n")) << r.err;
+    EXPECT_EQ(count(r.err, "\n"), 3u) << r.err;  // the reason, the places, the way to others
   }
 }
 
@@ -326,8 +366,10 @@ TEST_F(DataFilesProcessTest, ATokenThatOverrunsIsNamedWithItsRecord) {
   std::ofstream(empty_ / "2024.txt", std::ios::binary) << file;
   const ProcessResult r = chartOf(empty_, "2024-03-01 10:30");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(toUtf8(r.out.substr(r.out.find('\n') + 1)),
-            "節氣資料檔 2024.txt 第 3 筆：第 4 欄長過 64 位元組，不是節氣資料。\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.starts_with("shiheng: 節氣資料檔 " + (empty_ / "2024.txt").string() +
+                                " 第 3 筆：第 4 欄長過 64 位元組，不是節氣資料。\n"))
+      << r.err;
 }
 
 // A TZ that names no zone charts in UTC, as the C library has it, and says so once.

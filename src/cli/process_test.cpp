@@ -61,14 +61,18 @@ TEST_F(ProcessTest, ChartsTheMomentOfTheClock) {
   EXPECT_TRUE(r.err.empty()) << r.err;
 }
 
+// Dated before the title is printed: nothing on standard output, the loader's message on
+// standard error, where a script that keeps the chart still shows it.
 TEST_F(ProcessTest, AMissingFileEndsTheRunWithoutAChart) {
   fs::remove(dir_ / "2023.txt");
-  const Result r = chart("2024-01-06 10:00:30");
-  EXPECT_NE(r.status, 0);
-  const std::vector<std::string> lines = linesOf(r.out);
-  ASSERT_GE(lines.size(), 2u) << toUtf8(r.out);
-  EXPECT_EQ(lines[1], "未發現檔案 2023.txt。"_big5) << toUtf8(r.out);
-  EXPECT_EQ(r.out.find("西元"_big5), std::string::npos) << toUtf8(r.out);
+  for (const char* charset : {"--big5", "--utf8", "--detail", "--json"}) {
+    SCOPED_TRACE(charset);
+    const Result r = chart("2024-01-06 10:00:30", {charset});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("shiheng: 未發現檔案 2023.txt。\nshiheng: 節氣資料檔 2023.txt："))
+        << r.err;
+  }
 }
 
 TEST_F(ProcessTest, RealCoinsAtAChosenMomentGiveTheWorkedExample) {
@@ -181,7 +185,7 @@ TEST_F(ProcessTest, MessagesIntoAPipeAreInTheLocalesCharacterSet) {
 TEST_F(ProcessTest, AChosenMomentStillNeedsItsDataFiles) {
   const Result r = runIn(dir_, {SHIHENG_EXE, "--at", "2025-03-01 12:00"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("未發現檔案 2025.txt。"_big5), std::string::npos) << toUtf8(r.out);
+  EXPECT_NE(r.err.find("未發現檔案 2025.txt。"), std::string::npos) << r.err;
 }
 
 // Output that never reached its file is a failure, said on standard error, never a silent 0.

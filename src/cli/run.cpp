@@ -45,13 +45,17 @@ std::optional<Instant> instantToChart(const Options& options, const Environment&
   return std::nullopt;
 }
 
-// The moment, dated; the loader's and the clock's messages go to `messages`.
-std::optional<DatedMoment> dateMoment(Instant instant, const Environment& env,
-                                      std::ostream& messages) {
+// The moment, dated; the loader's and the clock's messages go to `err`, each line the program's.
+std::optional<DatedMoment> dateMoment(Instant instant, const Environment& env, std::ostream& err) {
   try {
     return dateInstant(instant, env.dataPlaces);
   } catch (const std::exception& e) {
-    messages << e.what() << std::flush;
+    for (std::string_view lines = e.what(); !lines.empty();) {
+      const std::size_t end = std::min(lines.find('\n'), lines.size());
+      err << "shiheng: " << lines.substr(0, end) << '\n';
+      lines.remove_prefix(std::min(end + 1, lines.size()));
+    }
+    err << std::flush;
     return std::nullopt;
   }
 }
@@ -121,10 +125,11 @@ int run(const std::vector<std::string>& args, const Environment& env) {
     err << "shiheng: " << warning << std::flush;
   const auto instant = instantToChart(*options, env, err);
   if (!instant) return 2;
+  // Dated before anything is printed: a moment that cannot be dated leaves standard output empty.
+  const auto dated = dateMoment(*instant, env, err);
+  if (!dated) return 1;
 
   if (options->json) {
-    const auto dated = dateMoment(*instant, env, err);
-    if (!dated) return 1;
     const Chart chart = makeChart(*dated, options->lines ? *options->lines : env.cast());
     const Reading reading = makeReading(chart, options->marginMinutes);
     const std::string document = chartJson(chart, reading, jsonQuestion);
@@ -135,11 +140,6 @@ int run(const std::vector<std::string>& args, const Environment& env) {
 
   printTitle(out);
   if (options->question) printQuestion(out, printedQuestion);
-  const auto dated = dateMoment(*instant, env, out);
-  if (!dated) {
-    written(env.out, err, "the chart");
-    return 1;
-  }
   const Chart chart = makeChart(*dated, options->lines ? *options->lines : env.cast());
   // The plain chart computes no reading unless it is saved.
   std::optional<Reading> reading;
