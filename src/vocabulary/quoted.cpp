@@ -1,5 +1,7 @@
 #include "vocabulary/quoted.h"
 
+#include "vocabulary/big5.h"
+
 namespace shiheng {
 namespace {
 
@@ -51,7 +53,9 @@ std::string quoted(std::string_view raw, Charset charset, std::size_t maxCharact
   std::size_t characters = 0;
   for (std::size_t i = 0; i < raw.size(); ++characters) {
     if (characters == maxCharacters) {
-      out += charset == Charset::big5 ? "\xA1\x4B" : charset == Charset::utf8 ? "\u2026" : "...";
+      // Big5's own ellipsis, which the program's table knows, so that it stays one wherever the
+      // message is converted to.
+      out += charset == Charset::big5 ? "…"_big5 : charset == Charset::utf8 ? "…" : "...";
       break;
     }
     if (const std::size_t n = characterLength(raw, i, charset); n > 0) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "vocabulary/big5.h"
+
 namespace shiheng {
 namespace {
 
@@ -48,6 +50,17 @@ TEST(QuotedTest, LongTextIsCutByCharactersWithAnEllipsis) {
   EXPECT_EQ(quoted(chinese, Charset::utf8, 3), "問問問\u2026");
   EXPECT_EQ(quoted(std::string(100, '\x01'), Charset::big5, 2), "\\x01\\x01\xA1\x4B");
   EXPECT_EQ(quoted(std::string(100, 'a'), Charset::other, 1), "a...");
+}
+
+// A long Big5 path, cut between two characters, reads the same once converted: no half
+// character, and the ellipsis an ellipsis rather than U+FFFD.
+TEST(QuotedTest, ACutBig5PathConvertsWhole) {
+  std::string path = "/";
+  for (int i = 0; i < 70; ++i) path += "問"_big5;
+  std::string expected = "/";
+  for (int i = 0; i < 59; ++i) expected += "問";
+  EXPECT_EQ(toUtf8(quoted(path, Charset::big5)), expected + "…");
+  EXPECT_EQ(toUtf8(quoted("x" + path, Charset::big5, 2)), "x/…");
 }
 
 }  // namespace
