@@ -53,6 +53,11 @@ case $name in
     offered --json '' | grep -qx -- --big5 && fail "offers --big5 after --json"
     offered journal list '' | grep -qx -- --lines && fail "offers --lines after journal"
     offered journal show 1 --json '' | grep -qx -- --detail && fail "offers --detail after --json"
+    # Each journal command has its own --help, offered before anything else is given.
+    for words in "journal -" "journal list --" "journal import --" "journal outcome --"; do
+      eval "offered $words" | grep -qx -- --help || fail "does not offer --help after $words"
+    done
+    offered journal list --json -- | grep -qx -- --help && fail "offers --help after an option"
     # Entry numbers come from the journal, newest first; none where a number is not wanted.
     dir=$(mktemp -d)
     trap 'rm -rf "$dir"' EXIT

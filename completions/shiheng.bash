@@ -53,21 +53,25 @@ _shiheng() {
       [[ $given == " " ]] && candidates+=(--help --version) extra=(journal)
       ;;
     journal)
+      # The usage of the journal or of one action, asked for before anything else.
+      [[ $given == " " && $cur == -* ]] && candidates=(--help)
       case ${words[1]-} in
         "") extra=(list show outcome export import delete) ;;
-        list) candidates=(--search --since --utf8 --big5 --json) ;;
+        list) candidates+=(--search --since --utf8 --big5 --json) ;;
         show)
-          candidates=(--utf8 --big5 --json --detail)
+          candidates+=(--utf8 --big5 --json --detail)
           ((${#words[@]} == 2)) && [[ $cur != -* ]] && candidates=() extra=($(_shiheng_ids))
           ;;
-        outcome | delete) ((${#words[@]} == 2)) && extra=($(_shiheng_ids)) ;;
+        outcome | delete) ((${#words[@]} == 2)) && [[ $cur != -* ]] && extra=($(_shiheng_ids)) ;;
         import)
-          if ((${#words[@]} == 2)); then
-            compopt -o filenames 2>/dev/null
-            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
-            [[ $cur == "" || $cur == - ]] && COMPREPLY+=(-)  # standard input
+          if [[ $cur != --* ]]; then
+            if ((${#words[@]} == 2)); then
+              compopt -o filenames 2>/dev/null
+              mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+              [[ $cur == "" || $cur == - ]] && COMPREPLY+=(-)  # standard input
+            fi
+            return
           fi
-          return
           ;;
       esac
       ;;

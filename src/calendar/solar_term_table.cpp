@@ -412,8 +412,9 @@ SolarTermTable loadSolarTermTable(int year, const DataPlaces& places) {
   const bool searched = std::any_of(
       places.folders.begin(), places.folders.end(),
       [](const DataPlaces::Folder& f) { return f.kind != DataPlaces::Folder::Kind::given; });
-  const std::string choosing =
-      searched ? std::string("可用環境變數 SHIHENG_DATA 指定最先找的資料夾。\n"_big5) : "";
+  std::string
+      choosing;  // appended to: clang 14 crashes on a string initialised from a Big5 literal
+  if (searched) choosing.append("可用環境變數 SHIHENG_DATA 指定最先找的資料夾。\n"_big5);
   std::string tried;
   for (const DataPlaces::Folder& folder : places.folders)
     tried = tried + (tried.empty() ? "" : "、"_big5) + placeName(folder);

@@ -57,23 +57,25 @@ constexpr std::array<std::string_view, 6> kActions = {"list",   "show",   "outco
                                                       "export", "import", "delete"};
 
 // An argument that is no part of the command line where it stands: a misspelt subcommand gets the
-// one it most likely meant, and the list of them.
+// one it most likely meant, and the list of them. Built by appending to a string made empty: clang
+// 14 crashes on a local string initialised from a Big5 literal.
 OptionError unknownArgument(const std::string& extra, bool inJournal) {
   if (extra.starts_with("-"))
     return {{}, extra, std::string("不是認得的參數；用 --help 查看用法。"_big5)};
+  std::string tail;
   if (!inJournal) {
-    std::string tail("不是認得的參數；"_big5);
+    tail.append("不是認得的參數；"_big5);
     if (!closest(extra, std::array<std::string_view, 1>{"journal"}).empty())
-      tail += std::string("是不是 journal？"_big5);
-    return {{}, extra, tail + std::string("子命令只有 journal；用 --help 查看用法。"_big5)};
+      tail.append("是不是 journal？"_big5);
+    tail.append("子命令只有 journal；用 --help 查看用法。"_big5);
+    return {{}, extra, tail};
   }
-  std::string tail("這個動作；"_big5);
+  tail.append("這個動作；"_big5);
   if (const std::string_view guess = closest(extra, kActions); !guess.empty())
-    tail += std::string("是不是 "_big5) + std::string(guess) + std::string("？"_big5);
-  tail += std::string("動作有："_big5);
+    tail.append("是不是 "_big5).append(guess).append("？"_big5);
+  tail.append("動作有："_big5);
   for (const std::string_view action : kActions)
-    tail += std::string(action) +
-            (action == "delete" ? std::string("。"_big5) : std::string("、"_big5));
+    tail.append(action).append(action == "delete" ? "。"_big5 : "、"_big5);
   return {std::string("journal 沒有"_big5), extra, tail};
 }
 
@@ -471,8 +473,11 @@ std::string usage(std::string_view topic) {
     if (topic == "journal " + std::string(help.action))
       return std::string(help.text) + "\n" + std::string(kJournalFile);
   // "用法：" stands where the first usage line has its indentation.
-  std::string text = std::string("用法："_big5) + std::string(kJournalUsage.substr(6));
-  text.append(kJournalHelp).append(kJournalFile);
+  std::string text;
+  text.append("用法："_big5)
+      .append(kJournalUsage.substr(6))
+      .append(kJournalHelp)
+      .append(kJournalFile);
   return text;
 }
 

@@ -2,8 +2,9 @@
 // under a fixed clock, a fixed cast and a pause that only counts. Arguments that parseOptions
 // refuses exit 2 with one short, safe line of message and nothing else; any others get their
 // whole chart, since every chartable year has its data files, except that the question and the
-// journal may end in 1 or 2 with a message. Anything else (another status,
-// stray output, a crash, an exception, a sanitizer report) is a fault.
+// journal may end in 1 or 2 with a message. Messages and the usage are in the locale's character
+// set, UTF-8 where it has no Chinese. Anything else (another status, stray output, a crash, an
+// exception, a sanitizer report) is a fault.
 //
 // Each run reads the shipped data files through links in a private temporary folder, which is
 // also its working directory and the home of anything it may write, so that libFuzzer's working
@@ -29,6 +30,7 @@
 #include "cli/options.h"
 #include "cli/run.h"
 #include "journal/location.h"
+#include "vocabulary/encoding.h"
 
 namespace {
 
@@ -101,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto parsed = parseOptions(args);
   const Options* options = std::get_if<Options>(&parsed);
 
-  // Into a pipe (Big5 unless asked otherwise), and onto a terminal whose locale needs iconv.
+  // Into a pipe under the C locale (the chart in Big5 unless asked otherwise, messages in UTF-8),
+  // and onto a terminal whose locale needs iconv.
   for (const char* codeset : {"", "GB18030"}) {
     std::ostringstream out, err;
     int pauses = 0;
@@ -134,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           std::abort();
       }
       if (message.back() != '\n') std::abort();
+      if (!terminal && !isUtf8(message)) std::abort();
       continue;
     }
     if (options->journal || options->save || options->question) {
@@ -149,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (status != 0 || !err.str().empty() || out.str().empty()) std::abort();
     const bool info = options->help || options->version;
+    if (!terminal && options->help && !isUtf8(out.str())) std::abort();
     if (!info && options->json && !nlohmann::json::accept(out.str())) std::abort();
     if (pauses != (info || options->json ? 0 : 1)) std::abort();
   }
