@@ -399,7 +399,7 @@ constexpr std::string_view kProgramHelp =
     "盤的編碼：終端機依其語系，UTF-8 語系用 UTF-8，Big5 語系用 Big5，其他語系\n"
     "（如 GB18030、EUC-TW）若能以 iconv 完整轉換則用該語系的編碼，否則用 Big5；\n"
     "輸出到管線或檔案時一律 Big5。--utf8 與 --big5 可指定編碼。此說明與訊息則\n"
-    "依語系的編碼，語系未定（C、POSIX）時用 UTF-8。\n"
+    "依語系的編碼，不論輸出到哪裡；語系的編碼沒有中文（如 C、POSIX）時用 UTF-8。\n"
     "\n"
     "節氣資料檔（如 2024.txt 與前一年的 2023.txt）依序在環境變數 SHIHENG_DATA\n"
     "所指的資料夾、工作目錄、程式旁的 ../share/shiheng/terms 中尋找。\n"
