@@ -13,13 +13,15 @@ namespace {
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);  // what iconv_open gives on failure
 
 // Characters that a UTF-8 terminal draws one cell wide while Big5 gives them two, in the form
-// that takes two cells there: a dash doubled keeps the line unbroken; the others take a blank.
+// that takes two cells there: a dash or an ellipsis doubled, as Chinese writes them; the others
+// take a blank.
 struct Widened {
   std::string_view narrow;
   std::string_view wide;
 };
-constexpr std::array<Widened, 4> kWidened{{
+constexpr std::array<Widened, 5> kWidened{{
     {"—", "——"},
+    {"…", "……"},
     {"○", "○ "},
     {"╳", "╳ "},
     {"→", "→ "},

@@ -36,7 +36,7 @@ OutputEncoding chooseOutputEncoding(std::optional<Charset> forced, bool terminal
 OutputEncoding messageEncoding(std::string_view localeCodeset);
 
 // The UTF-8 of Big5 text as a terminal shows it: characters that UTF-8 terminals draw one cell
-// wide (East Asian "ambiguous" width: — ○ ╳ →) are widened to the two cells they take in Big5,
+// wide (East Asian "ambiguous" width: — … ○ ╳ →) are widened to the two cells they take in Big5,
 // so that the chart's columns line up. Pairs outside the program's own table become U+FFFD.
 std::string toTerminalUtf8(std::string_view big5);
 
