@@ -66,11 +66,12 @@ class DataFilesProcessTest : public ::testing::Test {
     return program;
   }
 
-  // The chart as JSON at the instant `epoch` of the system clock, run from an empty folder.
+  // The chart as JSON at the instant `epoch` of the system clock, held there (a running clock
+  // would drift past the boundary under load), run from an empty folder.
   static nlohmann::json chartAt(const fs::path& program, const fs::path& dir, std::int64_t epoch,
                                 const char* zone) {
     const ProcessResult r =
-        Process{{"faketime", "-f", "@" + std::to_string(epoch), program.string(), "--json"},
+        Process{{"faketime", "-f", std::to_string(epoch), program.string(), "--json"},
                 dir,
                 {{"TZ", zone}, {"FAKETIME_FMT", "%s"}}}
             .run();
