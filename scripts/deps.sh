@@ -6,10 +6,11 @@ packages=(g++ make cmake libboost-date-time-dev liberfa-dev nlohmann-json3-dev l
   libsqlite3-dev tzdata scdoc)
 case "${1:-build}" in
   build | run) ;;
-  # man-db renders the man pages, dpkg-dev finds the package's Depends, lintian checks the package.
+  # man-db renders the man pages, dpkg-dev finds the package's Depends, lintian checks the package,
+  # OpenCC checks the Simplified forms (in the tests only).
   test)
     packages+=(libgtest-dev libbenchmark-dev faketime clang libclang-rt-14-dev clang-format man-db
-      dpkg-dev lintian)
+      dpkg-dev lintian libopencc-dev opencc)
     ;;
   # callgrind counts the instructions of a start (scripts/bench-startup).
   bench) packages+=(valgrind) ;;

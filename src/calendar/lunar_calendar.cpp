@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <string_view>
-
-#include "calendar/sexagenary_calendar.h"
-#include "vocabulary/big5.h"
-#include "vocabulary/branch.h"
-#include "vocabulary/stem.h"
 
 namespace shiheng {
 namespace {
@@ -85,25 +79,6 @@ static_assert(kFirstDays.front() <= daysFromCivil(1901, 1, 1));
 static_assert(kFirstDays.back() > daysFromCivil(2100, 12, 31));
 static_assert(kLunarMonths.front().lunarMonth == 11 && kLunarMonths.front().lunarYear == 1900);
 
-constexpr std::array<std::string_view, 12> kMonthNames{
-    "正月"_big5, "二月"_big5, "三月"_big5, "四月"_big5, "五月"_big5, "六月"_big5,
-    "七月"_big5, "八月"_big5, "九月"_big5, "十月"_big5, "冬月"_big5, "臘月"_big5,
-};
-
-// A leap month takes its number, 閏十一月 rather than 閏冬月, as the almanacs print it.
-constexpr std::array<std::string_view, 12> kLeapMonthNames{
-    "閏正月"_big5, "閏二月"_big5, "閏三月"_big5, "閏四月"_big5, "閏五月"_big5,   "閏六月"_big5,
-    "閏七月"_big5, "閏八月"_big5, "閏九月"_big5, "閏十月"_big5, "閏十一月"_big5, "閏十二月"_big5,
-};
-
-constexpr std::array<std::string_view, 30> kDayNames{
-    "初一"_big5, "初二"_big5, "初三"_big5, "初四"_big5, "初五"_big5, "初六"_big5,
-    "初七"_big5, "初八"_big5, "初九"_big5, "初十"_big5, "十一"_big5, "十二"_big5,
-    "十三"_big5, "十四"_big5, "十五"_big5, "十六"_big5, "十七"_big5, "十八"_big5,
-    "十九"_big5, "二十"_big5, "廿一"_big5, "廿二"_big5, "廿三"_big5, "廿四"_big5,
-    "廿五"_big5, "廿六"_big5, "廿七"_big5, "廿八"_big5, "廿九"_big5, "三十"_big5,
-};
-
 }  // namespace
 
 std::optional<LunarDate> lunarDate(const boost::gregorian::date& date) {
@@ -117,15 +92,6 @@ std::optional<LunarDate> lunarDate(const boost::gregorian::date& date) {
   const auto i = static_cast<std::size_t>(next - kFirstDays.begin() - 1);
   const LunarMonthRow& m = kLunarMonths[i];
   return LunarDate{m.lunarYear, m.lunarMonth, m.leap, day - kFirstDays[i] + 1};
-}
-
-std::string lunarDateText(const LunarDate& date) {
-  const SexagenaryTables tables(buildStemTable(), buildBranchTable());
-  const auto month = static_cast<std::size_t>(date.month - 1) % 12;
-  return tables.stemBranchName(cycleIndex(yearCount(date.year)))
-      .append("年"_big5)
-      .append(date.leap ? kLeapMonthNames[month] : kMonthNames[month])
-      .append(kDayNames[static_cast<std::size_t>(date.day - 1) % 30]);
 }
 
 }  // namespace shiheng

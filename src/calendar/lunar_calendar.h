@@ -10,7 +10,6 @@
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <optional>
-#include <string>
 
 namespace shiheng {
 
@@ -26,9 +25,5 @@ struct LunarDate {
 // The lunar date of a civil date: the calendar's date for the whole of that day. Empty outside
 // 1900-12-22 (the 11th month of lunar 1900) to 2101-01-28.
 std::optional<LunarDate> lunarDate(const boost::gregorian::date& date);
-
-// "甲辰年正月廿一" in Big5: the year's stem-branch, 正月 ... 十月, 冬月, 臘月 (a leap month
-// 閏 and its number: 閏四月, 閏十一月), 初一 ... 初十, 十一 ... 二十, 廿一 ... 廿九, 三十.
-std::string lunarDateText(const LunarDate& date);
 
 }  // namespace shiheng

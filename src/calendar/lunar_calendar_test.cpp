@@ -7,7 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "vocabulary/big5.h"
+#include "calendar/sexagenary_calendar.h"
+#include "vocabulary/names.h"
 
 namespace shiheng {
 namespace {
@@ -159,26 +160,6 @@ TEST(LunarDate, MonthsBefore1929BeginInBeijingMeanTime) {
   }
 }
 
-TEST(LunarDateText, YearStemBranchMonthAndDay) {
-  struct Case {
-    LunarDate lunar;
-    std::string_view text;
-  };
-  const Case kCases[] = {
-      {{2024, 1, false, 21}, "甲辰年正月廿一"_big5},
-      {{2023, 12, false, 30}, "癸卯年臘月三十"_big5},
-      {{2033, 11, true, 1}, "癸丑年閏十一月初一"_big5},
-      {{2025, 6, true, 10}, "乙巳年閏六月初十"_big5},
-      {{1984, 11, false, 20}, "甲子年冬月二十"_big5},
-      {{1900, 10, false, 11}, "庚子年十月十一"_big5},
-      {{2100, 2, false, 19}, "庚申年二月十九"_big5},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(toUtf8(c.text));
-    EXPECT_EQ(lunarDateText(c.lunar), c.text);
-  }
-}
-
 // Published New Year (正月初一) dates, from public tables: the zodiac-year tables of the
 // Wikipedia articles on the Chinese zodiac signs, the zodiac charts of chinatravel.com,
 // yourchineseastrology.com and calculla.com, and the New Year lists of factmonster.com and
@@ -269,7 +250,10 @@ TEST(LunarDate, AgreesWithPublishedNewYearsAndLeapMonths) {
   std::cout << "new moons within two minutes of midnight (UTC+8):\n";
   for (const auto& n : kNearMidnight) {
     SCOPED_TRACE(n.newMoon);
-    std::cout << "  " << n.newMoon << "  " << toUtf8(lunarDateText(n.lunar)) << "\n";
+    const StemBranch year = stemBranchOfYear(n.lunar.year);
+    std::cout << "  " << n.newMoon << "  " << name(year.stem, Script::traditional)
+              << name(year.branch, Script::traditional) << "年"
+              << lunarMonthWords(n.lunar.month, n.lunar.leap).traditional << "\n";
     EXPECT_EQ(at(n.firstDay), n.lunar);
   }
 }

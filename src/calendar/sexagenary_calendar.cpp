@@ -42,6 +42,12 @@ std::uint32_t cycleIndex(std::int64_t count) {
   return static_cast<std::uint32_t>((count % 60 + 60) % 60);
 }
 
+StemBranch stemBranchOfYear(int year) {
+  // Place 1 is 甲子, stem 0 and branch 0; place 0, the sixtieth, wraps round to 癸亥.
+  const auto place = static_cast<int>(cycleIndex(yearCount(year)));
+  return {StemIndex(place - 1), BranchIndex(place - 1)};
+}
+
 int monthNumberOfTerm(std::size_t termIndex) {
   // Each month starts at every other term, from 小寒; 大雪 starts month 13, the 子 month that
   // continues the count into the next year's month 1.

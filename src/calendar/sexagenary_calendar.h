@@ -18,6 +18,7 @@
 #include "calendar/local_time.h"
 #include "calendar/solar_term_table.h"
 #include "vocabulary/branch.h"
+#include "vocabulary/cycle.h"
 #include "vocabulary/stem.h"
 
 namespace shiheng {
@@ -52,6 +53,8 @@ std::int64_t dayCount(const boost::gregorian::date& date);
 std::int64_t hourCount(std::int64_t dayCount, int hour);
 // A count's place in the sixty-cycle, 0..59 (0 is the sixtieth).
 std::uint32_t cycleIndex(std::int64_t count);
+// The stem-branch of Gregorian year `year`, as the year pillar names it after 立春.
+StemBranch stemBranchOfYear(int year);
 // The month number that term `termIndex` of `jieQi` starts: 小寒 2 (丑), 立春 3 (寅), ...,
 // 立冬 12 (亥), and 13 for 大雪 and 冬至, the 子 month that runs into the next year.
 int monthNumberOfTerm(std::size_t termIndex);

@@ -3,79 +3,72 @@
 #include "calendar/sexagenary_calendar.h"
 #include "calendar/zone_name.h"
 #include "vocabulary/big5.h"
-#include "vocabulary/branch.h"
-#include "vocabulary/stem.h"
 
 namespace shiheng {
+namespace {
 
-std::string_view Chart::hiddenOn(std::size_t row) const {
-  for (std::string_view h : hidden)
-    if (pureKin[row] == h) return h;
-  return {};
+constexpr ChartHexagram chartHexagram(const Hexagram& h) {
+  constexpr TrigramTable trigrams = buildTrigramTable();
+  constexpr ElementTable elements = buildElementTable();
+  const Trigram palace = trigrams.byName(h.palace());
+  return {h.index(),
+          h.pattern(),
+          TrigramIndex(palace.number - 1),
+          ElementIndex(elements.byName(palace.element).number - 1),
+          static_cast<Generation>(h.generation()),
+          h.shiYing()};
 }
 
-std::string_view branchElement(std::string_view stemBranch) {
-  constexpr BranchTable branches = buildBranchTable();
-  return branches.byName(branchOf(stemBranch)).element;
+// Every hexagram as the chart shows it, by line pattern.
+constexpr auto kByPattern = [] {
+  std::array<ChartHexagram, 64> table{};
+  for (const Hexagram& h : buildHexagramTable().records) table[h.pattern().bits] = chartHexagram(h);
+  return table;
+}();
+
+constexpr const ChartHexagram& hexagramOf(LinePattern p) {
+  return kByPattern[p.bits & 63u];
 }
 
-std::array<std::string_view, 2> voidBranches(std::string_view dayPillar) {
-  constexpr StemTable stems = buildStemTable();
-  constexpr BranchTable branches = buildBranchTable();
-  const std::int32_t s = stems.byName(stemOf(dayPillar)).number;
-  const std::int32_t b = branches.byName(branchOf(dayPillar)).number;
-  // The ten days from the last 甲 reach ten branches; the two after them are void.
-  const auto first = static_cast<std::uint32_t>((b - s + 22) % 12 + 1);
-  return {branches.byNumber(first).name, branches.byNumber(first % 12 + 1).name};
-}
+}  // namespace
 
 DatedMoment dateInstant(const Instant& instant, const DataPlaces& places) {
   SexagenaryCalendar calendar(SexagenaryTables(buildStemTable(), buildBranchTable()), instant,
                               places);
   calendar.compute();
   const std::string key("干支"_big5);
-  return {calendar.currentMoment(),
-          calendar.yearPillar().at(key),
-          calendar.monthPillar().at(key),
-          calendar.dayPillar().at(key),
-          calendar.hourPillar().at(key),
-          calendar.utcOffsetSeconds(),
-          localZoneName(),
-          calendar.monthTerms()};
+  return {
+      calendar.currentMoment(),
+      {stemBranchOf(calendar.yearPillar().at(key)), stemBranchOf(calendar.monthPillar().at(key)),
+       stemBranchOf(calendar.dayPillar().at(key)), stemBranchOf(calendar.hourPillar().at(key))},
+      calendar.utcOffsetSeconds(),
+      localZoneName(),
+      calendar.monthTerms()};
 }
 
 Chart makeChart(const DatedMoment& dated, const RollYao& values) {
-  constexpr StemTable stems = buildStemTable();
-  constexpr TrigramTable trigrams = buildTrigramTable();
-  constexpr HexagramTable hexagrams = buildHexagramTable();
   Chart c{};
   c.dated = dated;
   c.lunar = lunarDate(dated.moment.date());
   c.values = values;
   c.cast = makeCastLines(values);
-  c.primary = hexagrams.byPattern(c.cast.primaryPattern());
-  c.changed = hexagrams.byPattern(c.cast.changedPattern());
-  c.nuclear = hexagrams.byPattern(nuclearPattern(c.primary.pattern()));
-  c.palace = trigrams.byName(c.primary.palace());
-  c.pure = hexagrams.byPattern(pureHexagramPattern(c.palace));
-  c.beasts = c.primary.sixBeast(stems.byName(stemOf(dated.dayPillar)));
-  c.primaryNajia = najia(c.primary);
-  c.changedNajia = najia(c.changed);
-  c.pureNajia = najia(c.pure);
-  c.primaryKin = c.primary.sixKin(c.primary.upper(), c.primary.lower());
+  c.primary = hexagramOf(c.cast.primaryPattern());
+  c.changed = hexagramOf(c.cast.changedPattern());
+  c.nuclear = hexagramOf(nuclearPattern(c.primary.pattern)).hexagram;
+  const StemBranch day = pillarOf(dated.pillars, Pillar::kDay);
+  c.beasts = sixBeast(day.stem);
+  const auto linesOf = [](const ChartHexagram& h) {
+    // The upper trigram is lines 4 to 6, the pattern's bits 2 to 0; the lower bits 5 to 3.
+    return najia(trigramOf(h.pattern.bits & 7u), trigramOf(h.pattern.bits >> 3));
+  };
+  c.primaryLines = linesOf(c.primary);
+  c.changedLines = linesOf(c.changed);
+  c.pureLines = najia(c.primary.palace, c.primary.palace);
   // The changed lines are named against the primary hexagram's palace, not their own.
-  c.changedKin = c.primary.sixKin(c.changed.upper(), c.changed.lower());
-  c.pureKin = c.pure.sixKin(c.palace, c.palace);
-  c.hidden = c.primary.hideGod();
-  c.shiYing = c.primary.shiYing();
-  c.voids = voidBranches(dated.dayPillar);
-  c.pillars = {stemBranchOf(dated.yearPillar), stemBranchOf(dated.monthPillar),
-               stemBranchOf(dated.dayPillar), stemBranchOf(dated.hourPillar)};
-  for (std::size_t row = 0; row < 6; ++row) {
-    c.primaryLines[row] = stemBranchOf(c.primaryNajia[row]);
-    c.changedLines[row] = stemBranchOf(c.changedNajia[row]);
-    c.pureLines[row] = stemBranchOf(c.pureNajia[row]);
-  }
+  c.primaryKin = sixKin(c.primary.palaceElement, c.primaryLines);
+  c.changedKin = sixKin(c.primary.palaceElement, c.changedLines);
+  c.hidden = hiddenSpirits(c.primaryKin, sixKin(c.primary.palaceElement, c.pureLines));
+  c.voids = voidBranches(day);
   return c;
 }
 

@@ -1,4 +1,5 @@
-// Test data: a dated moment of the 甲辰 year on the clock of Taipei, with the pillars given.
+// Test data: a dated moment of the 甲辰 year on the clock of Taipei, with the pillars given by
+// their Big5 names.
 #pragma once
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -15,10 +16,7 @@ namespace shiheng::testing {
 inline DatedMoment datedIn2024(const char* moment, std::string_view month, std::string_view day,
                                std::string_view hour, std::vector<shiheng::TermTime> terms = {}) {
   return {boost::posix_time::time_from_string(moment),
-          std::string("甲辰"_big5),
-          std::string(month),
-          std::string(day),
-          std::string(hour),
+          {stemBranchOf("甲辰"_big5), stemBranchOf(month), stemBranchOf(day), stemBranchOf(hour)},
           8 * 3600,
           "Asia/Taipei",
           std::move(terms)};

@@ -17,9 +17,11 @@
 #include "cli/fd_output.h"
 #include "journal/journal.h"
 #include "render/json_writer.h"
+#include "render/reading_text.h"
 #include "render/text_chart.h"
 #include "vocabulary/big5.h"
 #include "vocabulary/encoding.h"
+#include "vocabulary/names.h"
 #include "vocabulary/quoted.h"
 
 namespace shiheng {
@@ -339,10 +341,10 @@ int saveToJournal(const PrintedChart& printed, const Environment& env, std::ostr
   e.utcOffset = isoUtcOffset(c.dated.utcOffsetSeconds);
   e.question = printed.question;
   e.lines = lineNumbersOf(c.values);
-  e.pillars = {toUtf8(c.dated.yearPillar), toUtf8(c.dated.monthPillar), toUtf8(c.dated.dayPillar),
-               toUtf8(c.dated.hourPillar)};
-  e.primary = toUtf8(c.primary.name());
-  e.changed = toUtf8(c.changed.name());
+  for (std::size_t p = 0; p < e.pillars.size(); ++p)
+    e.pillars[p] = stemBranchText(c.dated.pillars[p], Form::traditional);
+  e.primary = name(c.primary.hexagram, Script::traditional);
+  e.changed = name(c.changed.hexagram, Script::traditional);
   e.document = printed.document;
   e.chart = printed.text;
   e.detail = printed.detail;

@@ -6,12 +6,10 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "hexagram/trigram.h"
 #include "vocabulary/big5.h"
-#include "vocabulary/element.h"
-#include "vocabulary/stem.h"
+#include "vocabulary/names.h"
 
 namespace shiheng {
 
@@ -51,7 +49,7 @@ struct ShiYing {
   friend constexpr bool operator==(ShiYing, ShiYing) = default;
 };
 
-struct Generation {
+struct GenerationRule {
   std::string_view label;
   ShiYing shiYing;
   LinePattern
@@ -59,7 +57,7 @@ struct Generation {
 };
 
 // By generation code [0:7].
-inline constexpr std::array<Generation, 8> kGenerations{{
+inline constexpr std::array<GenerationRule, 8> kGenerations{{
     {"本宮卦"_big5, {6, 3}, linesOf({})},
     {"一世卦"_big5, {1, 4}, linesOf({1})},
     {"二世卦"_big5, {2, 5}, linesOf({1, 2})},
@@ -69,8 +67,6 @@ inline constexpr std::array<Generation, 8> kGenerations{{
     {"遊魂卦"_big5, {4, 1}, linesOf({1, 2, 3, 5})},
     {"歸魂卦"_big5, {3, 6}, linesOf({5})},
 }};
-
-using SixStrings = std::array<std::string_view, 6>;  // by chart row, top line first
 
 class Hexagram {
  public:
@@ -103,15 +99,8 @@ class Hexagram {
                              : std::string_view{};
   }
 
-  // Line analysis, in analysis/.
-  // The six relative (六親) of a line element judged against a palace element.
-  static std::string_view kinOf(Element palace, Element line);
-  // The six relatives of the lines of `upper` over `lower`, judged against this hexagram's palace.
-  SixStrings sixKin(Trigram upper, Trigram lower) const;
-  // The six beasts (六獸) for the day's stem.
-  SixStrings sixBeast(Stem dayStem) const;
-  // The relatives that none of the lines carries (伏神), in the order 父母 兄弟 子孫 妻財 官鬼.
-  std::vector<std::string_view> hideGod() const;
+  // The place in the table, and in the vocabulary's names.
+  constexpr HexagramIndex index() const { return HexagramIndex(number_ - 1); }
 
   friend constexpr bool operator==(const Hexagram&, const Hexagram&) = default;
 
@@ -125,15 +114,6 @@ class Hexagram {
   std::string_view palace_;
   std::int32_t generation_ = 0;
 };
-
-// The Najia stem-branches of the lines of `upper` over `lower`, top line first.
-constexpr SixStrings najia(const Trigram& upper, const Trigram& lower) {
-  return {upper.outerNajia[0], upper.outerNajia[1], upper.outerNajia[2],
-          lower.innerNajia[0], lower.innerNajia[1], lower.innerNajia[2]};
-}
-constexpr SixStrings najia(const Hexagram& h) {
-  return najia(h.upper(), h.lower());
-}
 
 struct HexagramRow {
   std::int32_t number;
@@ -279,6 +259,35 @@ constexpr bool palacesFollowTheGenerations() {
   return true;
 }
 static_assert(palacesFollowTheGenerations(), "each palace: eight hexagrams, one per generation");
+
+// The vocabulary names what these tables name, in the same order.
+static_assert([] {
+  constexpr TrigramTable trigrams = buildTrigramTable();
+  for (std::size_t i = 0; i < trigrams.records.size(); ++i)
+    if (kTrigramNames[i].big5 != trigrams.records[i].name) return false;
+  for (std::size_t i = 0; i < kHexagramRows.size(); ++i)
+    if (kHexagramNames[i].big5 != kHexagramRows[i].name) return false;
+  for (std::size_t g = 0; g < kGenerations.size(); ++g)
+    if (kGenerationNames[g].big5 != kGenerations[g].label) return false;
+  return true;
+}());
+
+// A name is the two images and the short name (天風姤: 天, 風, 姤); a palace's own hexagram is
+// the trigram, 為 and the image (乾為天), its short name the trigram.
+static_assert([] {
+  for (const Hexagram& h : buildHexagramTable().records) {
+    const std::string_view name = h.name();  // Big5: two bytes a character
+    const std::string_view shortName = shortWords(h.index()).big5;
+    const Trigram upper = h.upper(), lower = h.lower();
+    const bool made = upper == lower
+                          ? name.substr(0, 2) == upper.name && name.substr(2, 2) == "為"_big5 &&
+                                name.substr(4) == upper.image && shortName == upper.name
+                          : name.substr(0, 2) == upper.image && name.substr(2, 2) == lower.image &&
+                                name.substr(4) == shortName;
+    if (!made) return false;
+  }
+  return true;
+}());
 
 }  // namespace hexagram_checks
 

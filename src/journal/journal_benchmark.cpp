@@ -17,6 +17,7 @@
 #include "render/json_chart.h"
 #include "render/text_chart.h"
 #include "vocabulary/big5.h"
+#include "vocabulary/names.h"
 
 namespace shiheng {
 namespace {
@@ -24,8 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const DatedMoment kMoment{boost::posix_time::time_from_string("2024-01-01 00:05:00"),
-                          std::string("癸卯"_big5), std::string("甲子"_big5),
-                          std::string("甲子"_big5), std::string("甲子"_big5)};
+                          {stemBranchOf("癸卯"_big5), stemBranchOf("甲子"_big5),
+                           stemBranchOf("甲子"_big5), stemBranchOf("甲子"_big5)}};
 
 RollYao castOf(int n) {
   RollYao cast{};
@@ -48,8 +49,8 @@ JournalEntry printedEntry(int n) {
   e.question = "第 " + std::to_string(n) + " 問：這份工作能否談成？";
   e.lines = lineNumbersOf(chart.values);
   e.pillars = {"癸卯", "甲子", "甲子", "甲子"};
-  e.primary = toUtf8(chart.primary.name());
-  e.changed = toUtf8(chart.changed.name());
+  e.primary = name(chart.primary.hexagram, Script::traditional);
+  e.changed = name(chart.changed.hexagram, Script::traditional);
   e.document = chartJson(chart, makeReading(chart), e.question);
   e.chart = text.str();
   return e;

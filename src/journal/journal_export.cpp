@@ -15,7 +15,7 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr std::array<const char*, 4> kPillarNames = {"year", "month", "day", "hour"};
+constexpr std::array<const char*, 4> kPillarKeys = {"year", "month", "day", "hour"};
 
 bool digitsAt(std::string_view text, std::initializer_list<std::size_t> positions) {
   for (const std::size_t i : positions)
@@ -184,7 +184,7 @@ class Reader {
 
 std::string exportLine(const JournalEntry& e) {
   json pillars = json::object();
-  for (std::size_t i = 0; i < kPillarNames.size(); ++i) pillars[kPillarNames[i]] = e.pillars[i];
+  for (std::size_t i = 0; i < kPillarKeys.size(); ++i) pillars[kPillarKeys[i]] = e.pillars[i];
   json outcomes = json::array();
   for (const Outcome& o : e.outcomes)
     outcomes.push_back({{"text", o.text}, {"recordedAt", o.recordedAt}});
@@ -266,11 +266,11 @@ std::optional<JournalEntry> parseExportLine(std::string_view text, std::string& 
 
   const auto pillars = line.find("pillars");
   if (pillars == line.end() || !pillars->is_object()) return r.bad("pillars", "缺少"_big5);
-  for (std::size_t i = 0; i < kPillarNames.size(); ++i) {
+  for (std::size_t i = 0; i < kPillarKeys.size(); ++i) {
     Reader p(*pillars, error);
-    auto value = p.string(kPillarNames[i]);
+    auto value = p.string(kPillarKeys[i]);
     if (!value) return std::nullopt;
-    if (!printable(*value, false)) return r.bad(kPillarNames[i], "含有控制字元"_big5);
+    if (!printable(*value, false)) return r.bad(kPillarKeys[i], "含有控制字元"_big5);
     e.pillars[i] = std::move(*value);
   }
 

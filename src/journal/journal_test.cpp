@@ -23,6 +23,7 @@
 #include "render/json_chart.h"
 #include "render/text_chart.h"
 #include "vocabulary/big5.h"
+#include "vocabulary/names.h"
 
 namespace shiheng {
 namespace {
@@ -34,8 +35,8 @@ using testing::TempDirectory;
 JournalEntry sampleEntry(int minute, std::string question = "這份工作能否談成？") {
   const DatedMoment dated{boost::posix_time::time_from_string("2024-01-01 00:00:00") +
                               boost::posix_time::minutes(minute),
-                          std::string("癸卯"_big5), std::string("甲子"_big5),
-                          std::string("甲子"_big5), std::string("甲子"_big5)};
+                          {stemBranchOf("癸卯"_big5), stemBranchOf("甲子"_big5),
+                           stemBranchOf("甲子"_big5), stemBranchOf("甲子"_big5)}};
   const Chart chart = makeChart(dated, {3, 1, 1, 1, 1, minute % 4});
   std::ostringstream text;
   printTitle(text);
@@ -48,8 +49,8 @@ JournalEntry sampleEntry(int minute, std::string question = "這份工作能否�
   e.question = std::move(question);
   e.lines = lineNumbersOf(chart.values);
   e.pillars = {"癸卯", "甲子", "甲子", "甲子"};
-  e.primary = toUtf8(chart.primary.name());
-  e.changed = toUtf8(chart.changed.name());
+  e.primary = name(chart.primary.hexagram, Script::traditional);
+  e.changed = name(chart.changed.hexagram, Script::traditional);
   e.document = chartJson(chart, makeReading(chart));
   e.chart = text.str();
   return e;

@@ -11,6 +11,7 @@
 #include "calendar/solar_term_fixture.h"
 #include "calendar/solar_term_names.h"
 #include "vocabulary/big5.h"
+#include "vocabulary/names.h"
 
 namespace shiheng {
 namespace {
@@ -41,7 +42,7 @@ std::string describe(const NearBoundary& b) {
   constexpr const char* kPillar[] = {"year", "month", "day", "hour"};
   return std::string(kPillar[static_cast<int>(b.pillar)]) + " " +
          boost::posix_time::to_iso_extended_string(b.boundary) + " " + std::to_string(b.minutes) +
-         " " + toUtf8(nameOf(b.other.stem)) + toUtf8(nameOf(b.other.branch));
+         " " + toUtf8(big5Name(b.other.stem)) + toUtf8(big5Name(b.other.branch));
 }
 
 TEST(NearBoundariesTest, AroundEachKindOfBoundary) {

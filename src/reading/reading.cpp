@@ -37,8 +37,8 @@ HexagramReading readHexagram(const std::array<StemBranch, 6>& lines) {
 }  // namespace
 
 Reading makeReading(const Chart& chart, int marginMinutes) {
-  const StemBranch day = pillarOf(chart.pillars, Pillar::kDay);
-  const BranchIndex month = pillarOf(chart.pillars, Pillar::kMonth).branch;
+  const StemBranch day = pillarOf(chart.dated.pillars, Pillar::kDay);
+  const BranchIndex month = pillarOf(chart.dated.pillars, Pillar::kMonth).branch;
   const Context c{voidBranches(day), month, day.branch, spirits(day, month)};
 
   Reading r;
@@ -61,7 +61,7 @@ Reading makeReading(const Chart& chart, int marginMinutes) {
       rr.primary.hiddenMoving = strong;
       rr.primary.dayBroken = !strong;
     }
-    if (!chart.hiddenOn(row).empty()) {
+    if (chart.hidden[row]) {
       rr.hidden = readLine(c, chart.pureLines[row].branch);
       rr.flying = flying(rr.primary.element, rr.hidden->element);
     }
@@ -70,8 +70,8 @@ Reading makeReading(const Chart& chart, int marginMinutes) {
   r.primary = readHexagram(chart.primaryLines);
   r.changed = readHexagram(chart.changedLines);
 
-  const int self = chart.shiYing.self;
-  r.body = body(self, chart.primary.pattern().yang(6 - self));
+  const int self = chart.primary.shiYing.self;
+  r.body = body(self, chart.primary.pattern.yang(6 - self));
   for (int line = 1; line <= 6; ++line)
     if (chart.primaryLines[static_cast<std::size_t>(6 - line)].branch == r.body)
       r.bodyLines.push_back(line);
@@ -79,7 +79,7 @@ Reading makeReading(const Chart& chart, int marginMinutes) {
   r.marginMinutes = marginMinutes;
   r.nearBoundaries = nearBoundaries(
       chart.dated.monthTerms, instantAtOffset(chart.dated.moment, chart.dated.utcOffsetSeconds),
-      chart.pillars, marginMinutes);
+      chart.dated.pillars, marginMinutes);
   if (chart.dated.moment.time_of_day().hours() == 23) r.dayFromElevenPm = day + 1;
   return r;
 }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "calendar/solar_term_fixture.h"
-#include "reading/names.h"
 #include "vocabulary/big5.h"
+#include "vocabulary/names.h"
 
 namespace shiheng {
 namespace {
@@ -16,8 +16,10 @@ using boost::posix_time::time_from_string;
 
 DatedMoment moment(const char* at, std::string_view year, std::string_view month,
                    std::string_view day, std::string_view hour) {
-  return {time_from_string(at), std::string(year), std::string(month), std::string(day),
-          std::string(hour),    8 * 3600,          "Asia/Taipei"};
+  return {time_from_string(at),
+          {stemBranchOf(year), stemBranchOf(month), stemBranchOf(day), stemBranchOf(hour)},
+          8 * 3600,
+          "Asia/Taipei"};
 }
 
 // The moments are on the clock of Taipei.
@@ -33,23 +35,26 @@ Chart chartOf(const DatedMoment& dated, std::string_view lines) {
   return makeChart(dated, *castFromLineNumbers(lines));
 }
 
-template <class E, std::size_t N>
-std::string joined(FlagSet<E> set, const std::array<std::string_view, N>& names) {
+template <class E>
+std::string joined(FlagSet<E> set) {
   std::string text;
-  forEachName(set, names, [&](std::string_view name) { text += toUtf8(name); });
+  set.forEach([&](E e) { text += name(e, Script::traditional); });
   return text.empty() ? "-" : text;
+}
+
+std::string nameOf(auto kind) {
+  return std::string(name(kind, Script::traditional));
 }
 
 // A line's reading in one line of text: "戌土 死 月剋 日- 帝旺 空".
 std::string describe(const LineReading& l) {
-  std::string text = toUtf8(nameOf(l.branch)) + toUtf8(nameOf(l.element)) + " " +
-                     toUtf8(nameOf(l.strength)) + " 月" + joined(l.month, kTagNames) + " 日" +
-                     joined(l.day, kTagNames) + " " + toUtf8(nameOf(l.growth));
+  std::string text = nameOf(l.branch) + nameOf(l.element) + " " + nameOf(l.strength) + " 月" +
+                     joined(l.month) + " 日" + joined(l.day) + " " + nameOf(l.growth);
   if (l.isVoid) text += " 空";
   if (l.monthBroken) text += " 月破";
   if (l.dayBroken) text += " 日破";
   if (l.hiddenMoving) text += " 暗動";
-  if (!l.spirits.empty()) text += " " + joined(l.spirits, kSpiritNames);
+  if (!l.spirits.empty()) text += " " + joined(l.spirits);
   return text;
 }
 
@@ -66,17 +71,17 @@ TEST_F(ReadingTest, WorkedExample) {
     EXPECT_EQ(r.rows[row].hidden.has_value(), row == 4);
   }
   EXPECT_EQ(describe(r.rows[0].changed), "未土 死 月剋 日害 帝旺 貴人");
-  EXPECT_EQ(joined(r.rows[0].change, kChangeNames), "退神");
+  EXPECT_EQ(joined(r.rows[0].change), "退神");
   EXPECT_TRUE(r.rows[1].change.empty());
   EXPECT_EQ(describe(*r.rows[4].hidden), "寅木 旺 月扶 日生 沐浴 祿神驛馬");
   EXPECT_EQ(r.rows[4].flying, Flying::kFlyingGenerates);
 
-  EXPECT_EQ(nameOf(r.body), "午"_big5);
+  EXPECT_EQ(nameOf(r.body), "午");
   EXPECT_EQ(r.bodyLines, std::vector<int>{4});
   EXPECT_FALSE(r.primary.clash || r.primary.harmony || r.changed.clash || r.changed.harmony);
-  EXPECT_EQ(nameOf(r.voids[0]), "戌"_big5);
-  EXPECT_EQ(nameOf(r.monthBranch), "寅"_big5);
-  EXPECT_EQ(nameOf(r.dayBranch), "子"_big5);
+  EXPECT_EQ(nameOf(r.voids[0]), "戌");
+  EXPECT_EQ(nameOf(r.monthBranch), "寅");
+  EXPECT_EQ(nameOf(r.dayBranch), "子");
   EXPECT_TRUE(r.nearBoundaries.empty());
   EXPECT_FALSE(r.dayFromElevenPm);
 }
@@ -98,7 +103,7 @@ TEST_F(ReadingTest, DayClashOnStillAndMovingLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DatedMoment dated = kWorkedMoment;
-    dated.monthPillar = std::string(c.month);
+    dated.pillars[static_cast<std::size_t>(Pillar::kMonth)] = stemBranchOf(c.month);
     const Reading r = makeReading(chartOf(dated, c.lines));
     EXPECT_EQ(r.rows[2].primary.dayBroken, c.dayBroken);
     EXPECT_EQ(r.rows[2].primary.hiddenMoving, c.hiddenMoving);
@@ -117,7 +122,7 @@ TEST_F(ReadingTest, SixClashHexagramsAndTheBodyOnNoLine) {
   const Reading r = makeReading(chartOf(kWorkedMoment, "999999"));
   EXPECT_TRUE(r.primary.clash && r.changed.clash);
   EXPECT_FALSE(r.primary.harmony || r.changed.harmony);
-  EXPECT_EQ(nameOf(r.body), "巳"_big5);
+  EXPECT_EQ(nameOf(r.body), "巳");
   EXPECT_TRUE(r.bodyLines.empty());
   // 地天泰, still: six-harmony.
   const Reading tai = makeReading(chartOf(kWorkedMoment, "777888"));

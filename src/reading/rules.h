@@ -1,6 +1,6 @@
 // The rules of the reading: how the month and the day treat a line, how a moving line changes,
-// and what a hexagram's own branches make of it. Pure functions over places in the cycles; the
-// names of what they return are in reading/names.h.
+// and what a hexagram's own branches make of it. Pure functions over places in the cycles; what
+// they return is named in vocabulary/names.h.
 #pragma once
 
 #include <array>
@@ -8,19 +8,10 @@
 
 #include "vocabulary/big5.h"
 #include "vocabulary/cycle.h"
+#include "vocabulary/flag_set.h"
+#include "vocabulary/names.h"
 
 namespace shiheng {
-
-// A set of the values of a small enum, printed in the enum's order.
-template <class E>
-struct FlagSet {
-  std::uint16_t bits = 0;
-
-  constexpr bool has(E e) const { return (bits >> static_cast<int>(e) & 1) != 0; }
-  constexpr void add(E e) { bits = static_cast<std::uint16_t>(bits | 1u << static_cast<int>(e)); }
-  constexpr bool empty() const { return bits == 0; }
-  friend constexpr bool operator==(FlagSet, FlagSet) = default;
-};
 
 // ---- Branch pairs
 
@@ -89,22 +80,7 @@ constexpr bool punishes(BranchIndex a, BranchIndex b) {
   return rules_detail::kPunishment.holds(a, b);
 }
 
-// 旬空: the two branches that the day's ten-day week (旬) leaves out.
-constexpr std::array<BranchIndex, 2> voidBranches(StemBranch day) {
-  // The week began on the 甲 day, `stem` days ago; its ten branches run from there.
-  const BranchIndex first = day.branch - day.stem.place();
-  return {first + 10, first + 11};
-}
-
 // ---- What the month does to a line
-
-enum class Strength : std::uint8_t {
-  kProsperous,  // 旺
-  kAssisted,    // 相
-  kResting,     // 休
-  kConfined,    // 囚
-  kDead,        // 死
-};
 
 // By the month branch's element, so that 辰戌丑未 months count as 土.
 constexpr Strength strength(ElementIndex month, ElementIndex line) {
@@ -120,17 +96,7 @@ constexpr Strength strength(ElementIndex month, ElementIndex line) {
 
 // ---- What the month branch or the day branch does to a line
 
-enum class Tag : std::uint8_t {
-  kSupports,   // 扶
-  kGenerates,  // 生
-  kControls,   // 剋
-  kCombines,   // 合
-  kClashes,    // 沖
-  kPunishes,   // 刑
-  kHarms,      // 害
-};
 using Tags = FlagSet<Tag>;
-inline constexpr int kTagCount = 7;
 
 constexpr Tags tags(BranchIndex by, BranchIndex line) {
   const ElementIndex e = elementOf(by), l = elementOf(line);
@@ -147,21 +113,6 @@ constexpr Tags tags(BranchIndex by, BranchIndex line) {
 
 // ---- 長生十二宮
 
-enum class Growth : std::uint8_t {
-  kBirth,     // 長生
-  kBath,      // 沐浴
-  kCapping,   // 冠帶
-  kOffice,    // 臨官
-  kPeak,      // 帝旺
-  kDecline,   // 衰
-  kSickness,  // 病
-  kDeath,     // 死
-  kTomb,      // 墓
-  kCut,       // 絕
-  kWomb,      // 胎
-  kNurture,   // 養
-};
-
 // Where each element's 長生 falls; 水 and 土 share 申 (水土同宮).
 inline constexpr std::array<BranchIndex, 5> kBirthPlace{
     branchNamed("亥"_big5),  // 木
@@ -177,20 +128,7 @@ constexpr Growth growth(ElementIndex element, BranchIndex at) {
 
 // ---- The change of a moving line from b1 to b2
 
-enum class Change : std::uint8_t {
-  kAdvancing,        // 進神
-  kRetreating,       // 退神
-  kReturnGenerates,  // 回頭生
-  kReturnControls,   // 回頭剋
-  kToVoid,           // 化空
-  kToBroken,         // 化破
-  kToTomb,           // 化墓
-  kToCut,            // 化絕
-  kOppose,           // 反吟
-  kRepeat,           // 伏吟
-};
 using Changes = FlagSet<Change>;
-inline constexpr int kChangeCount = 10;
 
 constexpr Changes changes(BranchIndex b1, BranchIndex b2, std::array<BranchIndex, 2> voids,
                           BranchIndex month) {
@@ -210,14 +148,6 @@ constexpr Changes changes(BranchIndex b1, BranchIndex b2, std::array<BranchIndex
 }
 
 // ---- 飛伏: the line on the row (飛) and the hidden spirit under it (伏)
-
-enum class Flying : std::uint8_t {
-  kSame,             // 比和
-  kFlyingGenerates,  // 飛生伏
-  kFlyingControls,   // 飛剋伏
-  kHiddenGenerates,  // 伏生飛
-  kHiddenControls,   // 伏剋飛
-};
 
 constexpr Flying flying(ElementIndex flyingLine, ElementIndex hidden) {
   if (generates(flyingLine, hidden)) return Flying::kFlyingGenerates;

@@ -8,9 +8,9 @@
 
 #include "chart/chart.h"
 #include "hexagram/hexagram.h"
-#include "reading/names.h"
 #include "vocabulary/big5.h"
 #include "vocabulary/cycle.h"
+#include "vocabulary/names.h"
 
 namespace shiheng {
 namespace {
@@ -18,13 +18,13 @@ namespace {
 // Test tables name branches and elements as the classics do; these read them at run time.
 BranchIndex branch(std::string_view big5) {
   for (int b = 0; b < 12; ++b)
-    if (nameOf(BranchIndex(b)) == big5) return BranchIndex(b);
+    if (big5Name(BranchIndex(b)) == big5) return BranchIndex(b);
   ADD_FAILURE() << "no branch " << toUtf8(big5);
   return {};
 }
 ElementIndex element(std::string_view big5) {
   for (int e = 0; e < 5; ++e)
-    if (nameOf(ElementIndex(e)) == big5) return ElementIndex(e);
+    if (big5Name(ElementIndex(e)) == big5) return ElementIndex(e);
   ADD_FAILURE() << "no element " << toUtf8(big5);
   return {};
 }
@@ -35,14 +35,14 @@ std::vector<std::pair<BranchIndex, BranchIndex>> pairs(std::string_view big5) {
     list.emplace_back(branch(big5.substr(i, 2)), branch(big5.substr(i + 2, 2)));
   return list;
 }
-template <class E, std::size_t N>
-std::string joined(FlagSet<E> set, const std::array<std::string_view, N>& names) {
+template <class E>
+std::string joined(FlagSet<E> set) {
   std::string text;
-  forEachName(set, names, [&](std::string_view name) { text += name; });
+  set.forEach([&](E e) { text += big5Name(e); });
   return text;
 }
 std::string pairName(BranchIndex a, BranchIndex b) {
-  return toUtf8(nameOf(a)) + toUtf8(nameOf(b));
+  return toUtf8(big5Name(a)) + toUtf8(big5Name(b));
 }
 
 static_assert(BranchIndex(11) + 1 == BranchIndex(0) && BranchIndex(0) - 1 == BranchIndex(11));
@@ -64,12 +64,10 @@ TEST(RulesTest, VoidPairsOfTheSixDecades) {
   for (const Decade& d : decades) {
     for (int k = 0; k < 10; ++k) {
       const StemBranch day = stemBranchOf(d.first) + k;
-      const std::string name = std::string(nameOf(day.stem)) + std::string(nameOf(day.branch));
+      const std::string name = std::string(big5Name(day.stem)) + std::string(big5Name(day.branch));
       SCOPED_TRACE(toUtf8(name));
       const auto voids = voidBranches(day);
-      EXPECT_EQ(std::string(nameOf(voids[0])) + std::string(nameOf(voids[1])), d.voids);
-      // The chart's own void branches, read from the pillar's text, agree.
-      EXPECT_EQ(shiheng::voidBranches(std::string_view(name))[0], nameOf(voids[0]));
+      EXPECT_EQ(std::string(big5Name(voids[0])) + std::string(big5Name(voids[1])), d.voids);
     }
   }
 }
@@ -144,7 +142,7 @@ TEST(RulesTest, MonthAndDayTags) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(toUtf8(c.by) + toUtf8(c.line));
-    EXPECT_EQ(toUtf8(joined(tags(branch(c.by), branch(c.line)), kTagNames)), toUtf8(c.tags));
+    EXPECT_EQ(toUtf8(joined(tags(branch(c.by), branch(c.line)))), toUtf8(c.tags));
   }
 }
 
@@ -214,9 +212,8 @@ TEST(RulesTest, ChangeTags) {
     SCOPED_TRACE(toUtf8(c.from) + "→" + toUtf8(c.to));
     const std::array<BranchIndex, 2> voids{branch(c.voids.substr(0, 2)),
                                            branch(c.voids.substr(2, 2))};
-    EXPECT_EQ(
-        toUtf8(joined(changes(branch(c.from), branch(c.to), voids, branch(c.month)), kChangeNames)),
-        toUtf8(c.tags));
+    EXPECT_EQ(toUtf8(joined(changes(branch(c.from), branch(c.to), voids, branch(c.month)))),
+              toUtf8(c.tags));
   }
 }
 
@@ -242,8 +239,9 @@ TEST(RulesTest, SixClashAndSixHarmonyHexagrams) {
   std::vector<std::string> clash, harmony;
   for (const Hexagram& h : buildHexagramTable().records) {
     std::array<BranchIndex, 6> rows;
-    const SixStrings stemBranches = najia(h);
-    for (std::size_t row = 0; row < 6; ++row) rows[row] = stemBranchOf(stemBranches[row]).branch;
+    const SixStemBranches lines =
+        najia(TrigramIndex(h.upper().number - 1), TrigramIndex(h.lower().number - 1));
+    for (std::size_t row = 0; row < 6; ++row) rows[row] = lines[row].branch;
     if (sixClash(rows)) clash.push_back(toUtf8(h.name()));
     if (sixCombine(rows)) harmony.push_back(toUtf8(h.name()));
   }

@@ -9,23 +9,10 @@
 #include "reading/rules.h"
 #include "vocabulary/big5.h"
 #include "vocabulary/cycle.h"
+#include "vocabulary/names.h"
 
 namespace shiheng {
 
-enum class Spirit : std::uint8_t {
-  kNoble,      // 貴人
-  kSalary,     // 祿神
-  kBlade,      // 羊刃
-  kScholar,    // 文昌
-  kPostHorse,  // 驛馬
-  kPeach,      // 桃花
-  kCanopy,     // 華蓋
-  kGeneral,    // 將星
-  kRobbery,    // 劫煞
-  kDisaster,   // 災煞
-  kHealer,     // 天醫
-};
-inline constexpr int kSpiritCount = 11;
 using Spirits = FlagSet<Spirit>;
 using SpiritBranches = std::array<BranchSet, kSpiritCount>;  // by Spirit
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "reading/names.h"
 #include "vocabulary/big5.h"
+#include "vocabulary/names.h"
 
 namespace shiheng {
 namespace {
@@ -13,13 +13,13 @@ namespace {
 std::string names(BranchSet set) {
   std::string text;
   for (int b = 0; b < 12; ++b)
-    if (set.has(BranchIndex(b))) text += toUtf8(nameOf(BranchIndex(b)));
+    if (set.has(BranchIndex(b))) text += toUtf8(big5Name(BranchIndex(b)));
   return text;
 }
 
 BranchIndex branch(std::string_view big5) {
   for (int b = 0; b < 12; ++b)
-    if (nameOf(BranchIndex(b)) == big5) return BranchIndex(b);
+    if (big5Name(BranchIndex(b)) == big5) return BranchIndex(b);
   ADD_FAILURE() << "no branch " << toUtf8(big5);
   return {};
 }
@@ -93,7 +93,7 @@ TEST(SpiritsTest, TheStarsOnABranch) {
   const SpiritBranches all = spirits(stemBranchOf("甲子"_big5), branchNamed("寅"_big5));
   const auto on = [&](BranchIndex b) {
     std::string text;
-    forEachName(spiritsOn(all, b), kSpiritNames, [&](std::string_view n) { text += toUtf8(n); });
+    spiritsOn(all, b).forEach([&](Spirit s) { text += name(s, Script::traditional); });
     return text;
   };
   EXPECT_EQ(on(branchNamed("丑"_big5)), "貴人天醫");

@@ -5,12 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/lunar_calendar.h"
-#include "calendar/solar_term_names.h"
-#include "reading/names.h"
 #include "render/reading_text.h"
 #include "render/text_chart.h"
 #include "vocabulary/big5.h"
+#include "vocabulary/names.h"
 
 namespace shiheng {
 namespace {
@@ -23,8 +21,8 @@ constexpr std::size_t kLineWidth = 78;
 
 // Each convention fits on one line under its heading.
 static_assert([] {
-  for (std::string_view convention : kConventions)
-    if (kIndent.size() + convention.size() > kLineWidth) return false;
+  for (const Words& convention : kConventions)
+    if (kIndent.size() + convention.big5.size() > kLineWidth) return false;
   return true;
 }());
 
@@ -44,8 +42,6 @@ constexpr std::array<Column, 8> kColumns{{
 }};
 constexpr std::string_view kNotesTitle = "附註"_big5;
 
-constexpr std::array<std::string_view, 6> kLineNames{"上爻"_big5, "五爻"_big5, "四爻"_big5,
-                                                     "三爻"_big5, "二爻"_big5, "初爻"_big5};
 constexpr std::string_view kChangedLabel = "　變"_big5;
 constexpr std::string_view kHiddenLabel = "　伏"_big5;
 
@@ -73,13 +69,12 @@ void cell(Text& out, std::string_view text, std::size_t width) {
   if (used < width) out << ' ';
 }
 
-template <class E, std::size_t N>
-std::string joined(FlagSet<E> set, const std::array<std::string_view, N>& names,
-                   std::string_view separator = {}) {
+template <class E>
+std::string joined(FlagSet<E> set, std::string_view separator = {}) {
   std::string text;
-  forEachName(set, names, [&](std::string_view name) {
+  set.forEach([&](E e) {
     if (!text.empty()) text += separator;
-    text += name;
+    text += big5Name(e);
   });
   return text;
 }
@@ -96,10 +91,10 @@ void printTableRow(Text& out, std::string_view label, std::string_view line, con
   if (r.monthBroken) broken += "月破"_big5;
   if (r.dayBroken) broken += "日破"_big5;
   if (r.hiddenMoving) broken += "暗動"_big5;
-  const std::string month = joined(r.month, kTagNames), day = joined(r.day, kTagNames);
+  const std::string month = joined(r.month), day = joined(r.day);
   const std::array<std::string_view, 8> cells{
-      label, line,   nameOf(r.strength),        month,
-      day,   broken, r.isVoid ? "空"_big5 : "", nameOf(r.growth)};
+      label, line,   big5Name(r.strength),      month,
+      day,   broken, r.isVoid ? "空"_big5 : "", big5Name(r.growth)};
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (i > 0) out << kGap;
     cell(out, cells[i], kColumns[i].width);
@@ -108,11 +103,11 @@ void printTableRow(Text& out, std::string_view label, std::string_view line, con
   out << '\n';
 }
 
-std::string lineText(std::string_view mark, std::string_view kin, StemBranch sb) {
+std::string lineText(std::string_view mark, Relative kin, StemBranch sb) {
   return std::string(mark)
-      .append(kin)
-      .append(nameOf(sb.branch))
-      .append(nameOf(elementOf(sb.branch)));
+      .append(big5Name(kin))
+      .append(big5Name(sb.branch))
+      .append(big5Name(elementOf(sb.branch)));
 }
 
 void printTable(Text& out, const Chart& c, const Reading& r) {
@@ -125,26 +120,26 @@ void printTable(Text& out, const Chart& c, const Reading& r) {
   for (std::size_t row = 0; row < 6; ++row) {
     const RowReading& rr = r.rows[row];
     const int line = 6 - static_cast<int>(row);
-    const std::string_view mark = line == c.shiYing.self       ? kSelfMark
-                                  : line == c.shiYing.response ? kResponseMark
-                                                               : kGap;
+    const std::string_view mark = line == c.primary.shiYing.self       ? kSelfMark
+                                  : line == c.primary.shiYing.response ? kResponseMark
+                                                                       : kGap;
     std::string notes;
     if (rr.primary.branch == r.body) addNote(notes, "卦身"_big5);
-    addNote(notes, joined(rr.primary.spirits, kSpiritNames, kGap));
-    printTableRow(out, kLineNames[row], lineText(mark, c.primaryKin[row], c.primaryLines[row]),
+    addNote(notes, joined(rr.primary.spirits, kGap));
+    printTableRow(out, lineWords(line).big5, lineText(mark, c.primaryKin[row], c.primaryLines[row]),
                   rr.primary, notes);
 
     if (rr.moving) {
-      notes = joined(rr.change, kChangeNames, kGap);
-      addNote(notes, joined(rr.changed.spirits, kSpiritNames, kGap));
+      notes = joined(rr.change, kGap);
+      addNote(notes, joined(rr.changed.spirits, kGap));
       printTableRow(out, kChangedLabel, lineText(kGap, c.changedKin[row], c.changedLines[row]),
                     rr.changed, notes);
     }
-    if (rr.hidden) {
-      notes = std::string(nameOf(rr.flying));
-      addNote(notes, joined(rr.hidden->spirits, kSpiritNames, kGap));
-      printTableRow(out, kHiddenLabel, lineText(kGap, c.hiddenOn(row), c.pureLines[row]),
-                    *rr.hidden, notes);
+    if (rr.hidden && c.hidden[row]) {
+      notes = std::string(big5Name(rr.flying));
+      addNote(notes, joined(rr.hidden->spirits, kGap));
+      printTableRow(out, kHiddenLabel, lineText(kGap, *c.hidden[row], c.pureLines[row]), *rr.hidden,
+                    notes);
     }
   }
 }
@@ -156,12 +151,12 @@ std::string_view clashOrHarmony(const HexagramReading& h) {
 }
 
 void printBodyAndHexagrams(Text& out, const Chart& c, const Reading& r) {
-  out << "卦身："_big5 << nameOf(r.body) << "（"_big5;
+  out << "卦身："_big5 << big5Name(r.body) << "（"_big5;
   if (r.bodyLines.empty()) out << "不上卦"_big5;
   for (std::size_t i = 0; i < r.bodyLines.size(); ++i)
-    out << (i > 0 ? "、"_big5 : "") << kLineNames[static_cast<std::size_t>(6 - r.bodyLines[i])];
+    out << (i > 0 ? "、"_big5 : "") << lineWords(r.bodyLines[i]).big5;
   out << "）"_big5 << kGap << kGap << "六沖六合：本卦"_big5 << clashOrHarmony(r.primary);
-  if (c.changed.number() != c.primary.number())
+  if (c.changed.hexagram != c.primary.hexagram)
     out << kGap << "變卦"_big5 << clashOrHarmony(r.changed);
   out << '\n';
 }
@@ -176,9 +171,9 @@ void printSpirits(Text& out, const Reading& r) {
     out << head;
     for (std::size_t i = 0; i < spirits.size(); ++i) {
       const auto s = static_cast<std::size_t>(spirits[i]);
-      out << (i > 0 ? kGap : "") << kSpiritNames[s];
+      out << (i > 0 ? kGap : "") << big5Name(spirits[i]);
       for (int b = 0; b < 12; ++b)
-        if (r.spirits[s].has(BranchIndex(b))) out << nameOf(BranchIndex(b));
+        if (r.spirits[s].has(BranchIndex(b))) out << big5Name(BranchIndex(b));
     }
     out << '\n';
   };
@@ -194,9 +189,9 @@ void printNearBoundaries(Text& out, const Reading& r) {
   for (std::size_t i = 0; i < r.nearBoundaries.size(); ++i) {
     const NearBoundary& b = r.nearBoundaries[i];
     if (i > 0) out << kIndent;
-    out << nameOf(b.pillar) << "柱 "_big5 << isoTime(b.boundary, ' ') << ' ';
+    out << big5Name(b.pillar) << "柱 "_big5 << isoTime(b.boundary, ' ') << ' ';
     if (b.term) {
-      out << "交"_big5 << jieQi[*b.term];
+      out << "交"_big5 << big5Name(TermIndex(static_cast<int>(*b.term)));
     } else {
       out << (b.pillar == Pillar::kDay ? "換日"_big5 : "換時"_big5);
     }
@@ -210,8 +205,8 @@ void printNearBoundaries(Text& out, const Reading& r) {
         out << (b.minutes < 0 ? -b.minutes : b.minutes);
       out << (b.seconds > 0 ? " 分鐘後"_big5 : " 分鐘前"_big5);
     }
-    out << (b.seconds > 0 ? "；其後為"_big5 : "；其前為"_big5) << stemBranchName(b.other)
-        << nameOf(b.pillar) << "。"_big5 << '\n';
+    out << (b.seconds > 0 ? "；其後為"_big5 : "；其前為"_big5)
+        << stemBranchText(b.other, Form::big5) << big5Name(b.pillar) << "。"_big5 << '\n';
   }
 }
 
@@ -223,19 +218,19 @@ void printDetail(std::ostream& stream, const Chart& c, const Reading& r) {
   out.bytes.reserve(4096);
   out << '\n';
   // The head: one line for each group of facts.
-  if (c.lunar) out << "農曆："_big5 << lunarDateText(*c.lunar) << '\n';
-  out << "旬空："_big5 << nameOf(r.voids[0]) << nameOf(r.voids[1]) << kGap << kGap << "月建："_big5
-      << nameOf(r.monthBranch) << nameOf(elementOf(r.monthBranch)) << kGap << kGap << "日辰："_big5
-      << nameOf(r.dayBranch) << nameOf(elementOf(r.dayBranch)) << '\n';
+  if (c.lunar) out << "農曆："_big5 << lunarDateText(*c.lunar, Form::big5) << '\n';
+  out << "旬空："_big5 << big5Name(r.voids[0]) << big5Name(r.voids[1]) << kGap << kGap
+      << "月建："_big5 << big5Name(r.monthBranch) << big5Name(elementOf(r.monthBranch)) << kGap
+      << kGap << "日辰："_big5 << big5Name(r.dayBranch) << big5Name(elementOf(r.dayBranch)) << '\n';
   out << '\n';
   printTable(out, c, r);
   out << '\n';
   printBodyAndHexagrams(out, c, r);
   printSpirits(out, r);
   printNearBoundaries(out, r);
-  const std::string note = elevenPmNote(r);
+  const std::string note = elevenPmNote(r, Form::big5);
   for (std::size_t i = 0; i < kConventions.size(); ++i) {
-    out << (i == 0 ? "取法："_big5 : kIndent) << kConventions[i] << '\n';
+    out << (i == 0 ? "取法："_big5 : kIndent) << kConventions[i].big5 << '\n';
     if (i == 0 && !note.empty()) out << kIndent << note << '\n';
   }
   stream << out.bytes << std::flush;

@@ -1,44 +1,59 @@
 #include "render/json_chart.h"
 
+#include <algorithm>
+#include <array>
+#include <type_traits>
+
 #include "calendar/local_time.h"
 #include "calendar/lunar_calendar.h"
-#include "hexagram/hexagram.h"
-#include "reading/names.h"
 #include "render/json_writer.h"
 #include "render/reading_text.h"
-#include "vocabulary/big5.h"
 #include "vocabulary/cycle.h"
+#include "vocabulary/names.h"
 
 namespace shiheng {
 namespace {
 
-template <class Index>
-consteval std::array<std::string_view, Index::kSize> namesOf() {
-  std::array<std::string_view, Index::kSize> names{};
-  for (int i = 0; i < Index::kSize; ++i) names[static_cast<std::size_t>(i)] = nameOf(Index(i));
-  return names;
+template <std::size_t N>
+constexpr std::size_t longest(const std::array<Words, N>& names) {
+  std::size_t n = 0;
+  for (const Words& w : names) n = std::max(n, w.traditional.size());
+  return n;
 }
 
-// The reading's names as the JSON strings written for them, converted to UTF-8 while the program
-// is built: most of the document's Chinese text, which would otherwise be converted on each run.
-template <std::size_t Capacity, std::size_t N>
-consteval std::array<JsonToken<Capacity + 2>, N> tokens(
-    const std::array<std::string_view, N>& big5) {
-  std::array<JsonToken<Capacity + 2>, N> out{};
-  for (std::size_t i = 0; i < N; ++i)
-    out[i] = jsonToken<Capacity + 2>(constantUtf8<Capacity>(big5[i]).view());
+// The names as the JSON strings written for them, made while the program is built: most of the
+// document's Chinese text.
+template <const auto& Names>
+consteval auto tokensOf() {
+  constexpr std::size_t kCapacity = longest(Names) + 2;
+  std::array<JsonToken<kCapacity>, std::tuple_size_v<std::remove_cvref_t<decltype(Names)>>> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = jsonToken<kCapacity>(Names[i].traditional);
   return out;
 }
+template <const auto& Names>
+inline constexpr auto kTokens = tokensOf<Names>();
 
-constexpr auto kBranches = tokens<3>(namesOf<BranchIndex>());
-constexpr auto kElements = tokens<3>(namesOf<ElementIndex>());
-constexpr auto kStrengths = tokens<3>(kStrengthNames);
-constexpr auto kTags = tokens<3>(kTagNames);
-constexpr auto kGrowths = tokens<6>(kGrowthNames);
-constexpr auto kChanges = tokens<9>(kChangeNames);
-constexpr auto kFlying = tokens<9>(kFlyingNames);
-constexpr auto kSpirits = tokens<6>(kSpiritNames);
-constexpr auto kConventionsJson = tokens<128>(kConventions);
+// Every stem-branch, by stem and branch (half of them are none and never written).
+consteval auto stemBranchTokens() {
+  std::array<std::array<JsonToken<8>, 12>, 10> out{};
+  for (std::size_t s = 0; s < out.size(); ++s)
+    for (std::size_t b = 0; b < out[s].size(); ++b) {
+      std::array<char, 6> text{};
+      std::copy_n(kStemNames[s].traditional.begin(), 3, text.begin());
+      std::copy_n(kBranchNames[b].traditional.begin(), 3, text.begin() + 3);
+      out[s][b] = jsonToken<8>({text.data(), text.size()});
+    }
+  return out;
+}
+inline constexpr auto kStemBranches = stemBranchTokens();
+static_assert([] {
+  for (const Words& w : kStemNames)
+    if (w.traditional.size() != 3) return false;
+  for (const Words& w : kBranchNames)
+    if (w.traditional.size() != 3) return false;
+  return true;
+}());
+
 constexpr std::array<JsonToken<7>, 4> kPillarKeys{jsonToken<7>("year"), jsonToken<7>("month"),
                                                   jsonToken<7>("day"), jsonToken<7>("hour")};
 
@@ -46,32 +61,37 @@ template <class Table, class E>
 const auto& nameIn(const Table& table, E value) {
   return table[static_cast<std::size_t>(value)];
 }
+template <class Table, int N, class Tag>
+const auto& nameIn(const Table& table, CycleIndex<N, Tag> value) {
+  return table[static_cast<std::size_t>(value.place())];
+}
+
+const auto& token(StemBranch sb) {
+  return kStemBranches[static_cast<std::size_t>(sb.stem.place())]
+                      [static_cast<std::size_t>(sb.branch.place())];
+}
 
 template <class E, std::size_t Capacity, std::size_t N>
 void names(JsonWriter& w, FlagSet<E> set, const std::array<JsonToken<Capacity>, N>& table) {
-  w.array([&] {
-    for (std::size_t i = 0; i < N; ++i)
-      if (set.has(static_cast<E>(i))) w.text(table[i]);
-  });
+  w.array([&] { set.forEach([&](E e) { w.text(nameIn(table, e)); }); });
 }
 
 void branches(JsonWriter& w, BranchSet set) {
   w.array([&] {
     for (int b = 0; b < 12; ++b)
-      if (set.has(BranchIndex(b))) w.text(kBranches[static_cast<std::size_t>(b)]);
+      if (set.has(BranchIndex(b))) w.text(nameIn(kTokens<kBranchNames>, BranchIndex(b)));
   });
 }
 
-void hexagramJson(JsonWriter& w, const Hexagram& h, const HexagramReading& r) {
-  constexpr TrigramTable trigrams = buildTrigramTable();
+void hexagramJson(JsonWriter& w, const ChartHexagram& h, const HexagramReading& r) {
   w.object([&] {
-    w.key<"number">().number(h.number());
-    w.key<"name">().big5(h.name());
-    w.key<"palace">().big5(h.palace());
-    w.key<"palaceElement">().big5(trigrams.byName(h.palace()).element);
-    w.key<"generation">().big5(h.generationLabel());
-    w.key<"self">().number(h.shiYing().self);
-    w.key<"response">().number(h.shiYing().response);
+    w.key<"number">().number(h.hexagram.place() + 1);
+    w.key<"name">().text(nameIn(kTokens<kHexagramNames>, h.hexagram));
+    w.key<"palace">().text(nameIn(kTokens<kTrigramNames>, h.palace));
+    w.key<"palaceElement">().text(nameIn(kTokens<kElementNames>, h.palaceElement));
+    w.key<"generation">().text(nameIn(kTokens<kGenerationNames>, h.generation));
+    w.key<"self">().number(h.shiYing.self);
+    w.key<"response">().number(h.shiYing.response);
     w.key<"clash">().boolean(r.clash);
     w.key<"harmony">().boolean(r.harmony);
   });
@@ -80,10 +100,10 @@ void hexagramJson(JsonWriter& w, const Hexagram& h, const HexagramReading& r) {
 // The reading's fields of a line, after the line's own.
 void readingJson(JsonWriter& w, const LineReading& r) {
   w.key<"void">().boolean(r.isVoid);
-  w.key<"strength">().text(nameIn(kStrengths, r.strength));
-  names(w.key<"month">(), r.month, kTags);
-  names(w.key<"day">(), r.day, kTags);
-  w.key<"growth">().text(nameIn(kGrowths, r.growth));
+  w.key<"strength">().text(nameIn(kTokens<kStrengthNames>, r.strength));
+  names(w.key<"month">(), r.month, kTokens<kTagNames>);
+  names(w.key<"day">(), r.day, kTokens<kTagNames>);
+  w.key<"growth">().text(nameIn(kTokens<kGrowthNames>, r.growth));
   w.key<"monthBroken">().boolean(r.monthBroken);
   w.key<"dayBroken">().boolean(r.dayBroken);
   w.key<"hiddenMoving">().boolean(r.hiddenMoving);
@@ -96,44 +116,43 @@ void lunarJson(JsonWriter& w, const std::optional<LunarDate>& lunar) {
     w.key<"month">().number(lunar->month);
     w.key<"leap">().boolean(lunar->leap);
     w.key<"day">().number(lunar->day);
-    w.key<"text">().big5(lunarDateText(*lunar));
+    w.key<"text">().utf8(lunarDateText(*lunar, Form::traditional));
   });
 }
 
-void lineFields(JsonWriter& w, std::string_view kin, std::string_view stemBranch,
-                const LineReading& r) {
-  w.key<"relative">().big5(kin);
-  w.key<"stemBranch">().big5(stemBranch);
-  w.key<"element">().text(nameIn(kElements, r.element.place()));
+void lineFields(JsonWriter& w, Relative kin, StemBranch stemBranch, const LineReading& r) {
+  w.key<"relative">().text(nameIn(kTokens<kRelativeNames>, kin));
+  w.key<"stemBranch">().text(token(stemBranch));
+  w.key<"element">().text(nameIn(kTokens<kElementNames>, r.element));
 }
 
 void rowJson(JsonWriter& w, const Chart& c, const RowReading& read, std::size_t row) {
   const int r = static_cast<int>(row);
   w.object([&] {
     w.key<"line">().number(6 - r);
-    w.key<"beast">().big5(c.beasts[row]);
+    w.key<"beast">().text(nameIn(kTokens<kBeastNames>, c.beasts[row]));
     w.key<"hidden">();
-    if (const std::string_view h = c.hiddenOn(row); !h.empty() && read.hidden) {
+    if (c.hidden[row] && read.hidden) {
       w.object([&] {
-        lineFields(w, h, c.pureNajia[row], *read.hidden);
+        lineFields(w, *c.hidden[row], c.pureLines[row], *read.hidden);
         readingJson(w, *read.hidden);
-        w.key<"flying">().text(nameIn(kFlying, read.flying));
+        w.key<"flying">().text(nameIn(kTokens<kFlyingNames>, read.flying));
       });
     } else {
       w.null();
     }
     w.key<"primary">().object([&] {
-      lineFields(w, c.primaryKin[row], c.primaryNajia[row], read.primary);
-      w.key<"yang">().boolean(c.primary.pattern().yang(r));
+      lineFields(w, c.primaryKin[row], c.primaryLines[row], read.primary);
+      w.key<"yang">().boolean(c.primary.pattern.yang(r));
       w.key<"moving">().boolean(c.cast.lines[row].moving());
       readingJson(w, read.primary);
     });
     w.key<"changed">().object([&] {
-      lineFields(w, c.changedKin[row], c.changedNajia[row], read.changed);
-      w.key<"yang">().boolean(c.changed.pattern().yang(r));
+      lineFields(w, c.changedKin[row], c.changedLines[row], read.changed);
+      w.key<"yang">().boolean(c.changed.pattern.yang(r));
       readingJson(w, read.changed);
     });
-    names(w.key<"change">(), read.change, kChanges);
+    names(w.key<"change">(), read.change, kTokens<kChangeNames>);
   });
 }
 
@@ -142,7 +161,7 @@ void nearBoundaryJson(JsonWriter& w, const NearBoundary& b) {
     w.key<"pillar">().text(nameIn(kPillarKeys, b.pillar));
     w.key<"boundary">().string(isoTime(b.boundary));
     w.key<"minutes">().number(b.minutes);
-    w.key<"other">().big5(stemBranchName(b.other));
+    w.key<"other">().text(token(b.other));
   });
 }
 
@@ -166,44 +185,42 @@ std::string chartJson(const Chart& c, const Reading& reading,
       w.string(dated.zone);  // TZ as the user wrote it: bytes that are not UTF-8 are replaced
     }
     w.key<"pillars">().object([&] {
-      w.key<"year">().big5(dated.yearPillar);
-      w.key<"month">().big5(dated.monthPillar);
-      w.key<"day">().big5(dated.dayPillar);
-      w.key<"hour">().big5(dated.hourPillar);
+      for (Pillar p : {Pillar::kYear, Pillar::kMonth, Pillar::kDay, Pillar::kHour})
+        w.key(nameIn(kPillarKeys, p)).text(token(pillarOf(dated.pillars, p)));
     });
     lunarJson(w.key<"lunar">(), c.lunar);
     w.key<"void">().array([&] {
-      w.big5(c.voids[0]);
-      w.big5(c.voids[1]);
+      w.text(nameIn(kTokens<kBranchNames>, c.voids[0]));
+      w.text(nameIn(kTokens<kBranchNames>, c.voids[1]));
     });
     w.key<"lines">().string(lineNumbersOf(c.values));
     hexagramJson(w.key<"primary">(), c.primary, reading.primary);
     hexagramJson(w.key<"changed">(), c.changed, reading.changed);
     w.key<"nuclear">().object([&] {
-      w.key<"number">().number(c.nuclear.number());
-      w.key<"name">().big5(c.nuclear.name());
+      w.key<"number">().number(c.nuclear.place() + 1);
+      w.key<"name">().text(nameIn(kTokens<kHexagramNames>, c.nuclear));
     });
     w.key<"rows">().array([&] {
       for (std::size_t row = 0; row < 6; ++row) rowJson(w, c, reading.rows[row], row);
     });
     w.key<"body">().object([&] {
-      w.key<"branch">().text(nameIn(kBranches, reading.body.place()));
+      w.key<"branch">().text(nameIn(kTokens<kBranchNames>, reading.body));
       w.key<"lines">().array([&] {
         for (int line : reading.bodyLines) w.number(line);
       });
     });
     w.key<"spirits">().object([&] {
       for (std::size_t s = 0; s < reading.spirits.size(); ++s)
-        branches(w.key(kSpirits[s]), reading.spirits[s]);
+        branches(w.key(kTokens<kSpiritNames>[s]), reading.spirits[s]);
     });
     w.key<"nearBoundaries">().array([&] {
       for (const NearBoundary& b : reading.nearBoundaries) nearBoundaryJson(w, b);
     });
     w.key<"conventions">().array([&] {
-      const std::string note = elevenPmNote(reading);
-      for (std::size_t i = 0; i < kConventionsJson.size(); ++i) {
-        w.text(kConventionsJson[i]);
-        if (i == 0 && !note.empty()) w.big5(note);
+      const std::string note = elevenPmNote(reading, Form::traditional);
+      for (std::size_t i = 0; i < kConventions.size(); ++i) {
+        w.text(kTokens<kConventions>[i]);
+        if (i == 0 && !note.empty()) w.utf8(note);
       }
     });
   });

@@ -18,11 +18,9 @@ using testing::datedIn2024;
 using nlohmann::json;
 
 DatedMoment jiaDay() {
+  const StemBranch jiaZi = stemBranchOf("甲子"_big5);
   return {boost::posix_time::time_from_string("2024-01-01 00:05:00"),
-          std::string("癸卯"_big5),
-          std::string("甲子"_big5),
-          std::string("甲子"_big5),
-          std::string("甲子"_big5),
+          {stemBranchOf("癸卯"_big5), jiaZi, jiaZi, jiaZi},
           8 * 3600,
           "Asia/Taipei"};
 }

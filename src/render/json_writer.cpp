@@ -3,8 +3,6 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "vocabulary/big5.h"
-
 namespace shiheng {
 namespace {
 
@@ -102,14 +100,12 @@ void JsonWriter::string(std::string_view utf8) {
   put(jsonString(utf8));
 }
 
-void JsonWriter::big5(std::string_view big5) {
-  // Big5 text rarely holds a byte to escape (a trail byte may look like a backslash): convert it
-  // straight into the document, and take the long way only when it might.
-  for (char c : big5)
-    if (kEscaped[static_cast<unsigned char>(c)]) return string(toUtf8(big5));
+void JsonWriter::utf8(std::string_view utf8) {
+  for (char c : utf8)
+    if (kEscaped[static_cast<unsigned char>(c)]) return string(utf8);
   beforeValue();
   put('"');
-  end_ = static_cast<std::size_t>(writeUtf8(room(3 * big5.size()), big5) - out_.data());
+  put(utf8);
   put('"');
 }
 

@@ -4,12 +4,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include "vocabulary/big5.h"
 
 namespace shiheng {
 
@@ -26,9 +25,13 @@ inline constexpr std::array<bool, 256> kEscaped = [] {
 }  // namespace json_detail
 
 // Text known when the program is built, made then into the JSON that is written for it: a string
-// in its quotes, or a member's name with its colon. UTF-8 fixed at build time, as a name is.
+// in its quotes, or a member's name with its colon. At most Capacity bytes of UTF-8.
 template <std::size_t Capacity>
-using JsonToken = ConstantUtf8<Capacity>;
+struct JsonToken {
+  std::array<char, Capacity> bytes{};
+  std::size_t size = 0;
+  constexpr std::string_view view() const { return {bytes.data(), size}; }
+};
 
 // "\"text\"", or as a member's name "\"text\": ". Text that would need escaping stops the build.
 template <std::size_t Capacity>
@@ -103,7 +106,8 @@ class JsonWriter {
   }
   // Text from outside, escaped as JSON needs; bytes that are not UTF-8 become U+FFFD.
   void string(std::string_view utf8);
-  void big5(std::string_view big5);  // Big5 text, written as UTF-8
+  // Text that the program made, in UTF-8: written as it is unless a byte needs escaping.
+  void utf8(std::string_view utf8);
   void number(std::int64_t n);
   void boolean(bool b);
   void null();

@@ -4,16 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "vocabulary/big5.h"
-
 namespace shiheng {
 namespace {
 
 TEST(JsonWriterTest, LaysOutAsNlohmannDumpsAndReadsBack) {
   JsonWriter w;
   w.object([&] {
-    w.key<"text">().big5("天風姤"_big5);
-    w.key<"quoted">().big5("穀雨 \"2024\""_big5);  // 穀 ends in 0x5C, a backslash
+    w.key<"text">().utf8("天風姤");
+    w.key<"quoted">().utf8("穀雨 \"2024\"");
     w.key<"escaped">().string(std::string("\"\\\b\f\n\r\t\x01\x1f", 9) + "/é");
     w.key<"numbers">().array([&] {
       w.number(-7);
@@ -40,7 +38,7 @@ TEST(JsonWriterTest, LaysOutAsNlohmannDumpsAndReadsBack) {
 TEST(JsonWriterTest, GrowsPastItsFirstAllocation) {
   JsonWriter w;
   w.array([&] {
-    for (int i = 0; i < 4000; ++i) w.big5("天風姤 44"_big5);
+    for (int i = 0; i < 4000; ++i) w.utf8("天風姤 44");
   });
   const auto parsed = nlohmann::json::parse(std::move(w).take());
   ASSERT_EQ(parsed.size(), 4000u);

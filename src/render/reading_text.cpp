@@ -3,8 +3,8 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <cstdio>
 
-#include "reading/names.h"
-#include "vocabulary/big5.h"
+#include "calendar/sexagenary_calendar.h"
+#include "vocabulary/names.h"
 
 namespace shiheng {
 
@@ -18,14 +18,23 @@ std::string isoTime(boost::posix_time::ptime t, char between) {
   return text;
 }
 
-std::string stemBranchName(StemBranch sb) {
-  return std::string(nameOf(sb.stem)).append(nameOf(sb.branch));
+std::string stemBranchText(StemBranch sb, Form form) {
+  return std::string(words(sb.stem).in(form)).append(words(sb.branch).in(form));
 }
 
-std::string elevenPmNote(const Reading& reading) {
+std::string lunarDateText(const LunarDate& date, Form form) {
+  return stemBranchText(stemBranchOfYear(date.year), form)
+      .append(words(Pillar::kYear).in(form))
+      .append(lunarMonthWords(date.month, date.leap).in(form))
+      .append(lunarDayWords(date.day).in(form));
+}
+
+std::string elevenPmNote(const Reading& reading, Form form) {
   if (!reading.dayFromElevenPm) return {};
-  return std::string("此刻在 23:00 與 24:00 之間：以 23:00 換日的學派記作次日"_big5) +
-         stemBranchName(*reading.dayFromElevenPm) + std::string("日。"_big5);
+  return std::string("此刻在 23:00 與 24:00 之間：以 23:00 換日的學派記作次日"_words.in(form))
+      .append(stemBranchText(*reading.dayFromElevenPm, form))
+      .append(words(Pillar::kDay).in(form))
+      .append("。"_words.in(form));
 }
 
 }  // namespace shiheng

@@ -1,22 +1,45 @@
-// The reading's text that the detail view and the JSON share, in Big5.
+// Text that several printed forms share, composed from the vocabulary in the form asked for.
 #pragma once
 
+#include <array>
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <string>
 
+#include "calendar/lunar_calendar.h"
 #include "reading/reading.h"
 #include "vocabulary/cycle.h"
+#include "vocabulary/words.h"
 
 namespace shiheng {
+
+// The school's choices, as the reading states them. Other schools differ on each.
+inline constexpr std::array<Words, 12> kConventions{
+    "子時自 23:00 起，取次日的子時為時柱；日柱到 00:00 才換。"_words,
+    "年以立春為界。"_words,
+    "月以十二節為界（立春、驚蟄、清明等），不以中氣。"_words,
+    "變卦的六親依本卦之宮的五行而定。"_words,
+    "卦身：陽世從子、陰世從午，自初爻數至世爻。"_words,
+    "長生十二宮：水土同宮，土隨水長生於申。"_words,
+    "靜爻逢日沖，月令旺相為暗動，休囚死為日破；動爻無日破（《增刪卜易》）。"_words,
+    "三刑逐對而論：子卯相刑，寅巳申、丑戌未兩兩相刑，辰午酉亥自刑。"_words,
+    "貴人：甲戊庚牛羊，乙己鼠猴鄉，丙丁豬雞位，壬癸兔蛇藏，六辛逢虎馬。"_words,
+    "羊刃取祿神的下一支（如甲祿在寅，刃在卯），十干皆同。"_words,
+    "反吟、伏吟逐爻而論：動爻化出相沖之支為反吟，化出同支為伏吟。"_words,
+    "節氣時刻取自節氣資料檔；隨附者以 ERFA 算太陽視黃經，UTC+8。"_words,
+};
 
 // "2024-03-05T10:22:46", or with a space between date and time; whole seconds.
 std::string isoTime(boost::posix_time::ptime t, char between = 'T');
 
 // "甲子".
-std::string stemBranchName(StemBranch sb);
+std::string stemBranchText(StemBranch sb, Form form);
+
+// "甲辰年正月廿一": the year's stem-branch, 正月 ... 十月, 冬月, 臘月 (a leap month 閏 and its
+// number: 閏四月, 閏十一月), 初一 ... 初十, 十一 ... 二十, 廿一 ... 廿九, 三十.
+std::string lunarDateText(const LunarDate& date, Form form);
 
 // Between 23:00 and 24:00, the note on the day pillar of the schools that start the day at 23:00,
 // which follows the first convention (the hour that starts the 子 hour); empty otherwise.
-std::string elevenPmNote(const Reading& reading);
+std::string elevenPmNote(const Reading& reading, Form form);
 
 }  // namespace shiheng

@@ -2,6 +2,7 @@
 
 #include "render/output_encoding.h"
 #include "vocabulary/big5.h"
+#include "vocabulary/names.h"
 
 namespace shiheng {
 namespace {
@@ -10,10 +11,19 @@ void spaces(std::ostream& out, int count) {
   for (int i = 0; i < count; ++i) out << kFullWidthSpace;
 }
 
-void printHeading(std::ostream& out, const Hexagram& h) {
-  constexpr TrigramTable trigrams = buildTrigramTable();
-  out << h.palace() << trigrams.byName(h.palace()).element << h.generationLabel() << kColon
-      << h.name();
+void printHeading(std::ostream& out, const ChartHexagram& h) {
+  out << big5Name(h.palace) << big5Name(h.palaceElement) << big5Name(h.generation) << kColon
+      << big5Name(h.hexagram);
+}
+
+void printStemBranch(std::ostream& out, StemBranch sb) {
+  out << big5Name(sb.stem) << big5Name(sb.branch);
+}
+
+// A stem-branch and its branch's element.
+void printLine(std::ostream& out, StemBranch sb) {
+  printStemBranch(out, sb);
+  out << big5Name(elementOf(sb.branch));
 }
 
 void printDateLine(std::ostream& out, const DatedMoment& dated) {
@@ -22,35 +32,40 @@ void printDateLine(std::ostream& out, const DatedMoment& dated) {
   out << "西元 "_big5 << date.year() << " 年 "_big5 << date.month().as_number() << " 月 "_big5
       << date.day() << " 日 "_big5 << time.hours() << " 時 "_big5 << time.minutes() << " 分 "_big5;
   spaces(out, 5);
-  out << dated.yearPillar << "年 "_big5 << dated.monthPillar << "月 "_big5 << dated.dayPillar
-      << "日 "_big5 << dated.hourPillar << "時 "_big5 << std::endl;
+  for (Pillar p : {Pillar::kYear, Pillar::kMonth, Pillar::kDay, Pillar::kHour}) {
+    printStemBranch(out, pillarOf(dated.pillars, p));
+    out << big5Name(p) << ' ';
+  }
+  out << std::endl;
 }
 
 void printRow(std::ostream& out, const Chart& c, std::size_t row) {
   const int r = static_cast<int>(row);
-  out << kFullWidthSpace << c.beasts[row] << kFullWidthSpace;
+  out << kFullWidthSpace << big5Name(c.beasts[row]) << kFullWidthSpace;
 
-  if (const std::string_view hidden = c.hiddenOn(row); !hidden.empty()) {
-    out << hidden << kFullWidthSpace << c.pureNajia[row] << branchElement(c.pureNajia[row])
-        << kFullWidthSpace;
+  if (const std::optional<Relative> hidden = c.hidden[row]) {
+    out << big5Name(*hidden) << kFullWidthSpace;
+    printLine(out, c.pureLines[row]);
+    out << kFullWidthSpace;
   } else {
     out << kNoHiddenSpirit;
   }
 
-  if (r == 6 - c.shiYing.self) {
+  if (r == 6 - c.primary.shiYing.self) {
     out << kSelfMark;
-  } else if (r == 6 - c.shiYing.response) {
+  } else if (r == 6 - c.primary.shiYing.response) {
     out << kResponseMark;
   } else {
     out << kFullWidthSpace;
   }
 
-  const bool primaryYang = c.primary.pattern().yang(r);
-  const bool changedYang = c.changed.pattern().yang(r);
-  out << c.primaryKin[row] << lineSymbol(primaryYang) << c.primaryNajia[row]
-      << branchElement(c.primaryNajia[row]) << movingMark(primaryYang, changedYang)
-      << c.changedNajia[row] << branchElement(c.changedNajia[row]) << c.changedKin[row]
-      << lineSymbol(changedYang) << std::endl;
+  const bool primaryYang = c.primary.pattern.yang(r);
+  const bool changedYang = c.changed.pattern.yang(r);
+  out << big5Name(c.primaryKin[row]) << lineSymbol(primaryYang);
+  printLine(out, c.primaryLines[row]);
+  out << movingMark(primaryYang, changedYang);
+  printLine(out, c.changedLines[row]);
+  out << big5Name(c.changedKin[row]) << lineSymbol(changedYang) << std::endl;
 }
 
 }  // namespace

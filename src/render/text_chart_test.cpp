@@ -50,9 +50,9 @@ std::string render(const DatedMoment& dated, RollYao values) {
   return out.str();
 }
 
-const DatedMoment kJiaDay{time_from_string("2024-01-01 00:05:00"), std::string("癸卯"_big5),
-                          std::string("甲子"_big5), std::string("甲子"_big5),
-                          std::string("甲子"_big5)};
+const DatedMoment kJiaDay{time_from_string("2024-01-01 00:05:00"),
+                          {stemBranchOf("癸卯"_big5), stemBranchOf("甲子"_big5),
+                           stemBranchOf("甲子"_big5), stemBranchOf("甲子"_big5)}};
 
 TEST(ChartTest, WorkedExampleByteForByte) {
   const std::string& expected = testing::kWorkedExampleChart;
@@ -124,7 +124,6 @@ TEST(ChartTest, WithoutMovingLinesTheChangedCellsRepeatThePrimary) {
 // beast cycle from the day stem, the lines and marks from the cast values, the relative from the
 // printed palace element and the printed line element.
 TEST(ChartTest, EveryCastAndDayStem) {
-  constexpr StemTable stems = buildStemTable();
   constexpr ElementTable elements = buildElementTable();
   constexpr std::string_view kCycle[] = {"青龍"_big5, "朱雀"_big5, "勾陳"_big5,
                                          "螣蛇"_big5, "白虎"_big5, "玄武"_big5};
@@ -138,7 +137,8 @@ TEST(ChartTest, EveryCastAndDayStem) {
   };
   for (std::size_t s = 0; s < 10; ++s) {
     DatedMoment dated = kJiaDay;
-    dated.dayPillar = std::string(stems.records[s].name) + std::string("子"_big5);
+    dated.pillars[static_cast<std::size_t>(Pillar::kDay)] = {StemIndex(static_cast<int>(s)),
+                                                             BranchIndex(0)};
     for (int castCode = 0; castCode < 4096; ++castCode) {
       RollYao values{};
       for (std::size_t row = 0; row < 6; ++row) values[row] = castCode >> (2 * row) & 3;

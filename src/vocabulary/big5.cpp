@@ -49,22 +49,6 @@ char32_t codepointOf(unsigned lead, unsigned trail) {
   return kByCode[l.start + static_cast<std::size_t>(rank)].codepoint;
 }
 
-// Writes the UTF-8 of `cp` (below U+10000) at p; returns the end.
-char* put(char* p, char32_t cp) {
-  const auto byte = [](char32_t v) { return static_cast<char>(v); };
-  if (cp < 0x80) {
-    *p++ = byte(cp);
-  } else if (cp < 0x800) {
-    *p++ = byte(0xC0 | (cp >> 6));
-    *p++ = byte(0x80 | (cp & 0x3F));
-  } else {
-    *p++ = byte(0xE0 | (cp >> 12));
-    *p++ = byte(0x80 | ((cp >> 6) & 0x3F));
-    *p++ = byte(0x80 | (cp & 0x3F));
-  }
-  return p;
-}
-
 }  // namespace
 
 char* writeUtf8(char* p, std::string_view big5) {
@@ -73,8 +57,9 @@ char* writeUtf8(char* p, std::string_view big5) {
     if (lead < 0x80) {
       *p++ = static_cast<char>(lead);
     } else {
-      p = put(p, i + 1 < big5.size() ? codepointOf(lead, static_cast<unsigned char>(big5[++i]))
-                                     : U'\uFFFD');
+      p = big5_detail::putUtf8(p, i + 1 < big5.size()
+                                      ? codepointOf(lead, static_cast<unsigned char>(big5[++i]))
+                                      : U'\uFFFD');
     }
   }
   return p;

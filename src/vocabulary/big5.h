@@ -3,15 +3,14 @@
 //   constexpr std::string_view title = "蓍衡排盤"_big5;   // 8 bytes of Big5
 //
 // The conversion runs at compile time over the table in big5_table.inc, which holds exactly the
-// characters the program uses. A character missing from it stops the build; run
-// scripts/big5-table to regenerate the table from the sources.
+// characters the program uses, each with its Simplified form (see words.h). A character missing
+// from it stops the build; run scripts/big5-table to regenerate the table from the sources.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -19,7 +18,8 @@ namespace shiheng {
 
 struct Big5Char {
   char32_t codepoint;
-  std::uint16_t code;  // lead byte << 8 | trail byte
+  std::uint16_t code;   // lead byte << 8 | trail byte
+  char32_t simplified;  // the character in the Simplified script; 0 while undecided
 };
 
 #include "vocabulary/big5_table.inc"
@@ -36,6 +36,7 @@ static_assert(sortedByCodepoint(), "big5_table.inc must be sorted by code point,
 // Not constexpr: reaching it during constant evaluation is the compile error for a character
 // that the table lacks (run scripts/big5-table) or for text that is not UTF-8.
 inline void characterMissingFromBig5Table() {}
+inline void simplifiedFormUndecided() {}
 inline void malformedUtf8() {}
 
 // The helpers are constexpr, not consteval: clang 14 rejects consteval calls nested in a
@@ -58,11 +59,75 @@ constexpr char32_t decodeUtf8(const char* s, std::size_t size, std::size_t& i) {
   return cp;
 }
 
-constexpr std::uint16_t codeOf(char32_t cp) {
+constexpr const Big5Char& charOf(char32_t cp) {
   const auto* it = std::lower_bound(kBig5Chars.begin(), kBig5Chars.end(), cp,
                                     [](const Big5Char& c, char32_t v) { return c.codepoint < v; });
   if (it == kBig5Chars.end() || it->codepoint != cp) characterMissingFromBig5Table();
-  return it->code;
+  return *it;
+}
+
+constexpr std::uint16_t codeOf(char32_t cp) {
+  return charOf(cp).code;
+}
+
+// ASCII stays as it is.
+constexpr char32_t simplifiedOf(char32_t cp) {
+  if (cp < 0x80) return cp;
+  const char32_t s = charOf(cp).simplified;
+  if (s == 0) simplifiedFormUndecided();
+  return s;
+}
+
+// The UTF-8 of `cp` (below U+10000) at `out`; returns the end.
+constexpr char* putUtf8(char* out, char32_t cp) {
+  if (cp < 0x80) {
+    *out++ = static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (cp >> 6));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xE0 | (cp >> 12));
+    *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+constexpr std::size_t utf8Size(char32_t cp) {
+  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
+}
+
+// The Big5 of UTF-8 text at `out`; returns the end.
+constexpr char* putBig5(char* out, std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t cp = decodeUtf8(utf8.data(), utf8.size(), i);
+    if (cp < 0x80) {
+      *out++ = static_cast<char>(cp);
+    } else {
+      const std::uint16_t code = codeOf(cp);
+      *out++ = static_cast<char>(code >> 8);
+      *out++ = static_cast<char>(code & 0xFF);
+    }
+  }
+  return out;
+}
+constexpr std::size_t big5Size(std::string_view utf8) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < utf8.size();)
+    n += decodeUtf8(utf8.data(), utf8.size(), i) < 0x80 ? 1u : 2u;
+  return n;
+}
+
+// The Simplified form of UTF-8 text, in UTF-8, at `out`; returns the end.
+constexpr char* putSimplified(char* out, std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();)
+    out = putUtf8(out, simplifiedOf(decodeUtf8(utf8.data(), utf8.size(), i)));
+  return out;
+}
+constexpr std::size_t simplifiedSize(std::string_view utf8) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < utf8.size();)
+    n += utf8Size(simplifiedOf(decodeUtf8(utf8.data(), utf8.size(), i)));
+  return n;
 }
 
 template <std::size_t N>
@@ -75,26 +140,9 @@ struct Utf8Literal {
 };
 
 template <Utf8Literal S>
-consteval std::size_t big5Length() {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < S.length;) n += decodeUtf8(S.text, S.length, i) < 0x80 ? 1u : 2u;
-  return n;
-}
-
-template <Utf8Literal S>
 consteval auto encode() {
-  std::array<char, big5Length<S>()> out{};
-  std::size_t o = 0;
-  for (std::size_t i = 0; i < S.length;) {
-    const char32_t cp = decodeUtf8(S.text, S.length, i);
-    if (cp < 0x80) {
-      out[o++] = static_cast<char>(cp);
-    } else {
-      const std::uint16_t code = codeOf(cp);
-      out[o++] = static_cast<char>(code >> 8);
-      out[o++] = static_cast<char>(code & 0xFF);
-    }
-  }
+  std::array<char, big5Size({S.text, S.length})> out{};
+  putBig5(out.data(), {S.text, S.length});
   return out;
 }
 
@@ -109,45 +157,6 @@ constexpr std::string_view operator""_big5() {
   return {big5_detail::kBytes<S>.data(), big5_detail::kBytes<S>.size()};
 }
 }  // namespace literals
-
-// Big5 text known when the program is built, as UTF-8 converted then: for printing names in
-// UTF-8 without converting them on every run. At most Capacity bytes.
-template <std::size_t Capacity>
-struct ConstantUtf8 {
-  std::array<char, Capacity> bytes{};
-  std::size_t size = 0;
-  constexpr std::string_view view() const { return {bytes.data(), size}; }
-};
-
-template <std::size_t Capacity>
-consteval ConstantUtf8<Capacity> constantUtf8(std::string_view big5) {
-  ConstantUtf8<Capacity> out;
-  const auto put = [&](char32_t v) {
-    if (out.size == Capacity) throw std::length_error("constantUtf8: text too long");
-    out.bytes[out.size++] = static_cast<char>(v);
-  };
-  for (std::size_t i = 0; i < big5.size(); ++i) {
-    const auto lead = static_cast<unsigned char>(big5[i]);
-    if (lead < 0x80) {
-      put(lead);
-      continue;
-    }
-    if (++i == big5.size()) throw std::invalid_argument("constantUtf8: a lead byte at the end");
-    const auto code = static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(big5[i]));
-    char32_t cp = 0;
-    for (const Big5Char& c : kBig5Chars)
-      if (c.code == code) cp = c.codepoint;
-    if (cp == 0) throw std::invalid_argument("constantUtf8: not in the table");
-    if (cp < 0x800) {
-      put(0xC0 | (cp >> 6));
-    } else {
-      put(0xE0 | (cp >> 12));
-      put(0x80 | ((cp >> 6) & 0x3F));
-    }
-    put(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
 
 // Big5 back to UTF-8, for terminals that do not speak Big5 and for readable test failures.
 // ASCII passes through; a pair outside the table becomes U+FFFD.

@@ -1,6 +1,6 @@
 // Stems, branches and elements as places in their cycles, for computing: arithmetic wraps
 // around the cycle (as weekday arithmetic wraps around the week), and names appear only at the
-// edges, where a Big5 name is read or printed.
+// edges: names.h names the places, and the Big5 names of the tables are read here.
 #pragma once
 
 #include <array>
@@ -76,6 +76,13 @@ struct BranchSet {
   friend constexpr bool operator==(BranchSet, BranchSet) = default;
 };
 
+// 旬空: the two branches that the day's ten-day week (旬) leaves out.
+constexpr std::array<BranchIndex, 2> voidBranches(StemBranch day) {
+  // The week began on the 甲 day, `stem` days ago; its ten branches run from there.
+  const BranchIndex first = day.branch - day.stem.place();
+  return {first + 10, first + 11};
+}
+
 // Each element generates the next and controls the one after that: 木生火, 木剋土.
 constexpr bool generates(ElementIndex a, ElementIndex b) {
   return b - a == 1;
@@ -140,17 +147,6 @@ constexpr ElementIndex elementOf(BranchIndex b) {
 constexpr StemBranch stemBranchOf(std::string_view big5) {
   return {StemIndex(cycle_detail::kStems.byName(stemOf(big5)).number - 1),
           BranchIndex(cycle_detail::kBranches.byName(branchOf(big5)).number - 1)};
-}
-
-// Big5 names by place, for printing.
-constexpr std::string_view nameOf(StemIndex s) {
-  return cycle_detail::kStems.records[static_cast<std::size_t>(s.place())].name;
-}
-constexpr std::string_view nameOf(BranchIndex b) {
-  return cycle_detail::kBranches.records[static_cast<std::size_t>(b.place())].name;
-}
-constexpr std::string_view nameOf(ElementIndex e) {
-  return cycle_detail::kElements.records[static_cast<std::size_t>(e.place())].name;
 }
 
 }  // namespace shiheng

@@ -1,0 +1,47 @@
+#include "render/reading_text.h"
+
+#include <gtest/gtest.h>
+
+#include "vocabulary/big5.h"
+
+namespace shiheng {
+namespace {
+
+TEST(LunarDateText, YearStemBranchMonthAndDayInEveryForm) {
+  struct Case {
+    LunarDate lunar;
+    std::string_view traditional, simplified;
+  };
+  const Case kCases[] = {
+      {{2024, 1, false, 21}, "甲辰年正月廿一", "甲辰年正月廿一"},
+      {{2023, 12, false, 30}, "癸卯年臘月三十", "癸卯年腊月三十"},
+      {{2033, 11, true, 1}, "癸丑年閏十一月初一", "癸丑年闰十一月初一"},
+      {{2025, 6, true, 10}, "乙巳年閏六月初十", "乙巳年闰六月初十"},
+      {{1984, 11, false, 20}, "甲子年冬月二十", "甲子年冬月二十"},
+      {{1900, 10, false, 11}, "庚子年十月十一", "庚子年十月十一"},
+      {{2100, 2, false, 19}, "庚申年二月十九", "庚申年二月十九"},
+      {{2043, 1, false, 1}, "癸亥年正月初一", "癸亥年正月初一"},  // the sixtieth year
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.traditional);
+    EXPECT_EQ(toUtf8(lunarDateText(c.lunar, Form::big5)), c.traditional);
+    EXPECT_EQ(lunarDateText(c.lunar, Form::traditional), c.traditional);
+    EXPECT_EQ(lunarDateText(c.lunar, Form::simplified), c.simplified);
+  }
+}
+
+TEST(ReadingText, StemBranchesAndTheNoteBeforeMidnight) {
+  EXPECT_EQ(stemBranchText({StemIndex(9), BranchIndex(11)}, Form::traditional), "癸亥");
+  EXPECT_EQ(stemBranchText({StemIndex(0), BranchIndex(0)}, Form::big5), "甲子"_big5);
+  Reading r;
+  EXPECT_EQ(elevenPmNote(r, Form::traditional), "");
+  r.dayFromElevenPm = StemBranch{StemIndex(1), BranchIndex(1)};
+  EXPECT_EQ(elevenPmNote(r, Form::traditional),
+            "此刻在 23:00 與 24:00 之間：以 23:00 換日的學派記作次日乙丑日。");
+  EXPECT_EQ(elevenPmNote(r, Form::simplified),
+            "此刻在 23:00 与 24:00 之间：以 23:00 换日的学派记作次日乙丑日。");
+  EXPECT_EQ(toUtf8(elevenPmNote(r, Form::big5)), elevenPmNote(r, Form::traditional));
+}
+
+}  // namespace
+}  // namespace shiheng

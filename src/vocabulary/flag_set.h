@@ -1,0 +1,25 @@
+// A set of the values of a small enum, listed in the enum's order.
+#pragma once
+
+#include <cstdint>
+
+namespace shiheng {
+
+template <class E>
+struct FlagSet {
+  std::uint16_t bits = 0;
+
+  constexpr bool has(E e) const { return (bits >> static_cast<int>(e) & 1) != 0; }
+  constexpr void add(E e) { bits = static_cast<std::uint16_t>(bits | 1u << static_cast<int>(e)); }
+  constexpr bool empty() const { return bits == 0; }
+  friend constexpr bool operator==(FlagSet, FlagSet) = default;
+
+  // Calls visit(e) for each member, in the enum's order.
+  template <class Visit>
+  constexpr void forEach(Visit visit) const {
+    for (int i = 0; i < 16; ++i)
+      if (bits >> i & 1) visit(static_cast<E>(i));
+  }
+};
+
+}  // namespace shiheng

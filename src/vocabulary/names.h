@@ -1,0 +1,491 @@
+// The vocabulary: every kind of name that the chart and its reading print, and one table of its
+// names per kind, {traditional, simplified}. The chart and the reading hold the kinds as numbers;
+// only the renderers ask for names:
+//
+//   name(Relative::kWealth, Script::simplified)  // "妻财", UTF-8
+//   big5Name(BranchIndex(0))                     // "子" in Big5, made at compile time
+//   words(hexagram)                              // all forms: .big5, .traditional, .simplified
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "vocabulary/cycle.h"
+#include "vocabulary/words.h"
+
+namespace shiheng {
+
+// ---- The kinds that are places in a table (stems, branches and elements are in cycle.h)
+
+using TrigramIndex = CycleIndex<8, struct TrigramTag>;     // 乾 兌 離 震 巽 坎 艮 坤
+using HexagramIndex = CycleIndex<64, struct HexagramTag>;  // 乾為天 0 .. 火水未濟 63, by number
+using TermIndex = CycleIndex<24, struct TermTag>;          // 小寒 0 .. 冬至 23
+
+// A hexagram's generation in its palace.
+enum class Generation : std::uint8_t {
+  kPure,  // 本宮卦
+  kFirst,
+  kSecond,
+  kThird,
+  kFourth,
+  kFifth,
+  kWandering,  // 遊魂卦
+  kReturning,  // 歸魂卦
+};
+
+// The six relatives (六親), in the order that hidden spirits are sought in.
+enum class Relative : std::uint8_t { kParents, kBrothers, kOffspring, kWealth, kOfficial };
+
+// The six beasts (六獸), in the order of their cycle from the bottom line up.
+enum class Beast : std::uint8_t { kDragon, kBird, kHook, kSnake, kTiger, kTortoise };
+
+// What the month does to a line (旺相休囚死).
+enum class Strength : std::uint8_t { kProsperous, kAssisted, kResting, kConfined, kDead };
+
+// What the month branch or the day branch does to a line.
+enum class Tag : std::uint8_t {
+  kSupports,   // 扶: the same element
+  kGenerates,  // 生
+  kControls,   // 剋
+  kCombines,   // 合
+  kClashes,    // 沖
+  kPunishes,   // 刑
+  kHarms,      // 害
+};
+
+// 長生十二宮, from 長生.
+enum class Growth : std::uint8_t {
+  kBirth,
+  kBath,
+  kCapping,
+  kOffice,
+  kPeak,
+  kDecline,
+  kSickness,
+  kDeath,
+  kTomb,  // 墓
+  kCut,   // 絕
+  kWomb,
+  kNurture,
+};
+
+// What a moving line's change makes of it.
+enum class Change : std::uint8_t {
+  kAdvancing,        // 進神
+  kRetreating,       // 退神
+  kReturnGenerates,  // 回頭生
+  kReturnControls,   // 回頭剋
+  kToVoid,           // 化空
+  kToBroken,         // 化破
+  kToTomb,           // 化墓
+  kToCut,            // 化絕
+  kOppose,           // 反吟
+  kRepeat,           // 伏吟
+};
+
+// 飛伏: the line on a row (飛) and the hidden spirit under it (伏).
+enum class Flying : std::uint8_t {
+  kSame,             // 比和
+  kFlyingGenerates,  // 飛生伏
+  kFlyingControls,   // 飛剋伏
+  kHiddenGenerates,  // 伏生飛
+  kHiddenControls,   // 伏剋飛
+};
+
+// The stars (神煞) of the day and the month.
+enum class Spirit : std::uint8_t {
+  kNoble,      // 貴人
+  kSalary,     // 祿神
+  kBlade,      // 羊刃
+  kScholar,    // 文昌
+  kPostHorse,  // 驛馬
+  kPeach,      // 桃花
+  kCanopy,     // 華蓋
+  kGeneral,    // 將星
+  kRobbery,    // 劫煞
+  kDisaster,   // 災煞
+  kHealer,     // 天醫
+};
+
+// ---- The names, in the order of the kinds
+
+namespace names_detail {
+
+inline constexpr std::array<NameRow, 10> kStems{{
+    {"甲", "甲"},
+    {"乙", "乙"},
+    {"丙", "丙"},
+    {"丁", "丁"},
+    {"戊", "戊"},
+    {"己", "己"},
+    {"庚", "庚"},
+    {"辛", "辛"},
+    {"壬", "壬"},
+    {"癸", "癸"},
+}};
+
+inline constexpr std::array<NameRow, 12> kBranches{{
+    {"子", "子"},
+    {"丑", "丑"},
+    {"寅", "寅"},
+    {"卯", "卯"},
+    {"辰", "辰"},
+    {"巳", "巳"},
+    {"午", "午"},
+    {"未", "未"},
+    {"申", "申"},
+    {"酉", "酉"},
+    {"戌", "戌"},
+    {"亥", "亥"},
+}};
+
+inline constexpr std::array<NameRow, 5> kElements{{
+    {"木", "木"},
+    {"火", "火"},
+    {"土", "土"},
+    {"金", "金"},
+    {"水", "水"},
+}};
+
+// 乾 stays 乾: 干, which a general converter gives, is the 干 of 天干.
+inline constexpr std::array<NameRow, 8> kTrigrams{{
+    {"乾", "乾"},
+    {"兌", "兑"},
+    {"離", "离"},
+    {"震", "震"},
+    {"巽", "巽"},
+    {"坎", "坎"},
+    {"艮", "艮"},
+    {"坤", "坤"},
+}};
+
+// By number. 遯 stays 遯 (some print 遁).
+inline constexpr std::array<NameRow, 64> kHexagrams{{
+    {"乾為天", "乾为天"},     {"坤為地", "坤为地"},     {"水雷屯", "水雷屯"},
+    {"山水蒙", "山水蒙"},     {"水天需", "水天需"},     {"天水訟", "天水讼"},
+    {"地水師", "地水师"},     {"水地比", "水地比"},     {"風天小畜", "风天小畜"},
+    {"天澤履", "天泽履"},     {"地天泰", "地天泰"},     {"天地否", "天地否"},
+    {"天火同人", "天火同人"}, {"火天大有", "火天大有"}, {"地山謙", "地山谦"},
+    {"雷地豫", "雷地豫"},     {"澤雷隨", "泽雷随"},     {"山風蠱", "山风蛊"},
+    {"地澤臨", "地泽临"},     {"風地觀", "风地观"},     {"火雷噬嗑", "火雷噬嗑"},
+    {"山火賁", "山火贲"},     {"山地剝", "山地剥"},     {"地雷復", "地雷复"},
+    {"天雷無妄", "天雷无妄"}, {"山天大畜", "山天大畜"}, {"山雷頤", "山雷颐"},
+    {"澤風大過", "泽风大过"}, {"坎為水", "坎为水"},     {"離為火", "离为火"},
+    {"澤山咸", "泽山咸"},     {"雷風恆", "雷风恒"},     {"天山遯", "天山遯"},
+    {"雷天大壯", "雷天大壮"}, {"火地晉", "火地晋"},     {"地火明夷", "地火明夷"},
+    {"風火家人", "风火家人"}, {"火澤睽", "火泽睽"},     {"水山蹇", "水山蹇"},
+    {"雷水解", "雷水解"},     {"山澤損", "山泽损"},     {"風雷益", "风雷益"},
+    {"澤天夬", "泽天夬"},     {"天風姤", "天风姤"},     {"澤地萃", "泽地萃"},
+    {"地風升", "地风升"},     {"澤水困", "泽水困"},     {"水風井", "水风井"},
+    {"澤火革", "泽火革"},     {"火風鼎", "火风鼎"},     {"震為雷", "震为雷"},
+    {"艮為山", "艮为山"},     {"風山漸", "风山渐"},     {"雷澤歸妹", "雷泽归妹"},
+    {"雷火豐", "雷火丰"},     {"火山旅", "火山旅"},     {"巽為風", "巽为风"},
+    {"兌為澤", "兑为泽"},     {"風水渙", "风水涣"},     {"水澤節", "水泽节"},
+    {"風澤中孚", "风泽中孚"}, {"雷山小過", "雷山小过"}, {"水火既濟", "水火既济"},
+    {"火水未濟", "火水未济"},
+}};
+
+// The names without their images (天風姤 is 姤), by number.
+inline constexpr std::array<NameRow, 64> kHexagramsShort{{
+    {"乾", "乾"},     {"坤", "坤"},     {"屯", "屯"},     {"蒙", "蒙"},     {"需", "需"},
+    {"訟", "讼"},     {"師", "师"},     {"比", "比"},     {"小畜", "小畜"}, {"履", "履"},
+    {"泰", "泰"},     {"否", "否"},     {"同人", "同人"}, {"大有", "大有"}, {"謙", "谦"},
+    {"豫", "豫"},     {"隨", "随"},     {"蠱", "蛊"},     {"臨", "临"},     {"觀", "观"},
+    {"噬嗑", "噬嗑"}, {"賁", "贲"},     {"剝", "剥"},     {"復", "复"},     {"無妄", "无妄"},
+    {"大畜", "大畜"}, {"頤", "颐"},     {"大過", "大过"}, {"坎", "坎"},     {"離", "离"},
+    {"咸", "咸"},     {"恆", "恒"},     {"遯", "遯"},     {"大壯", "大壮"}, {"晉", "晋"},
+    {"明夷", "明夷"}, {"家人", "家人"}, {"睽", "睽"},     {"蹇", "蹇"},     {"解", "解"},
+    {"損", "损"},     {"益", "益"},     {"夬", "夬"},     {"姤", "姤"},     {"萃", "萃"},
+    {"升", "升"},     {"困", "困"},     {"井", "井"},     {"革", "革"},     {"鼎", "鼎"},
+    {"震", "震"},     {"艮", "艮"},     {"漸", "渐"},     {"歸妹", "归妹"}, {"豐", "丰"},
+    {"旅", "旅"},     {"巽", "巽"},     {"兌", "兑"},     {"渙", "涣"},     {"節", "节"},
+    {"中孚", "中孚"}, {"小過", "小过"}, {"既濟", "既济"}, {"未濟", "未济"},
+}};
+
+inline constexpr std::array<NameRow, 8> kGenerations{{
+    {"本宮卦", "本宫卦"},
+    {"一世卦", "一世卦"},
+    {"二世卦", "二世卦"},
+    {"三世卦", "三世卦"},
+    {"四世卦", "四世卦"},
+    {"五世卦", "五世卦"},
+    {"遊魂卦", "游魂卦"},
+    {"歸魂卦", "归魂卦"},
+}};
+
+inline constexpr std::array<NameRow, 5> kRelatives{{
+    {"父母", "父母"},
+    {"兄弟", "兄弟"},
+    {"子孫", "子孙"},
+    {"妻財", "妻财"},
+    {"官鬼", "官鬼"},
+}};
+
+inline constexpr std::array<NameRow, 6> kBeasts{{
+    {"青龍", "青龙"},
+    {"朱雀", "朱雀"},
+    {"勾陳", "勾陈"},
+    {"螣蛇", "螣蛇"},
+    {"白虎", "白虎"},
+    {"玄武", "玄武"},
+}};
+
+inline constexpr std::array<NameRow, 5> kStrengths{{
+    {"旺", "旺"},
+    {"相", "相"},
+    {"休", "休"},
+    {"囚", "囚"},
+    {"死", "死"},
+}};
+
+inline constexpr std::array<NameRow, 7> kTags{{
+    {"扶", "扶"},
+    {"生", "生"},
+    {"剋", "克"},
+    {"合", "合"},
+    {"沖", "冲"},
+    {"刑", "刑"},
+    {"害", "害"},
+}};
+
+inline constexpr std::array<NameRow, 12> kGrowths{{
+    {"長生", "长生"},
+    {"沐浴", "沐浴"},
+    {"冠帶", "冠带"},
+    {"臨官", "临官"},
+    {"帝旺", "帝旺"},
+    {"衰", "衰"},
+    {"病", "病"},
+    {"死", "死"},
+    {"墓", "墓"},
+    {"絕", "绝"},
+    {"胎", "胎"},
+    {"養", "养"},
+}};
+
+inline constexpr std::array<NameRow, 10> kChanges{{
+    {"進神", "进神"},
+    {"退神", "退神"},
+    {"回頭生", "回头生"},
+    {"回頭剋", "回头克"},
+    {"化空", "化空"},
+    {"化破", "化破"},
+    {"化墓", "化墓"},
+    {"化絕", "化绝"},
+    {"反吟", "反吟"},
+    {"伏吟", "伏吟"},
+}};
+
+inline constexpr std::array<NameRow, 5> kFlyings{{
+    {"比和", "比和"},
+    {"飛生伏", "飞生伏"},
+    {"飛剋伏", "飞克伏"},
+    {"伏生飛", "伏生飞"},
+    {"伏剋飛", "伏克飞"},
+}};
+
+inline constexpr std::array<NameRow, 11> kSpirits{{
+    {"貴人", "贵人"},
+    {"祿神", "禄神"},
+    {"羊刃", "羊刃"},
+    {"文昌", "文昌"},
+    {"驛馬", "驿马"},
+    {"桃花", "桃花"},
+    {"華蓋", "华盖"},
+    {"將星", "将星"},
+    {"劫煞", "劫煞"},
+    {"災煞", "灾煞"},
+    {"天醫", "天医"},
+}};
+
+inline constexpr std::array<NameRow, 4> kPillars{{
+    {"年", "年"},
+    {"月", "月"},
+    {"日", "日"},
+    {"時", "时"},
+}};
+
+inline constexpr std::array<NameRow, 24> kTerms{{
+    {"小寒", "小寒"}, {"大寒", "大寒"}, {"立春", "立春"}, {"雨水", "雨水"}, {"驚蟄", "惊蛰"},
+    {"春分", "春分"}, {"清明", "清明"}, {"穀雨", "谷雨"}, {"立夏", "立夏"}, {"小滿", "小满"},
+    {"芒種", "芒种"}, {"夏至", "夏至"}, {"小暑", "小暑"}, {"大暑", "大暑"}, {"立秋", "立秋"},
+    {"處暑", "处暑"}, {"白露", "白露"}, {"秋分", "秋分"}, {"寒露", "寒露"}, {"霜降", "霜降"},
+    {"立冬", "立冬"}, {"小雪", "小雪"}, {"大雪", "大雪"}, {"冬至", "冬至"},
+}};
+
+// The lunar months; a leap month takes its number, 閏十一月 rather than 閏冬月, as the almanacs
+// print it.
+inline constexpr std::array<NameRow, 12> kLunarMonths{{
+    {"正月", "正月"},
+    {"二月", "二月"},
+    {"三月", "三月"},
+    {"四月", "四月"},
+    {"五月", "五月"},
+    {"六月", "六月"},
+    {"七月", "七月"},
+    {"八月", "八月"},
+    {"九月", "九月"},
+    {"十月", "十月"},
+    {"冬月", "冬月"},
+    {"臘月", "腊月"},
+}};
+inline constexpr std::array<NameRow, 12> kLeapMonths{{
+    {"閏正月", "闰正月"},
+    {"閏二月", "闰二月"},
+    {"閏三月", "闰三月"},
+    {"閏四月", "闰四月"},
+    {"閏五月", "闰五月"},
+    {"閏六月", "闰六月"},
+    {"閏七月", "闰七月"},
+    {"閏八月", "闰八月"},
+    {"閏九月", "闰九月"},
+    {"閏十月", "闰十月"},
+    {"閏十一月", "闰十一月"},
+    {"閏十二月", "闰十二月"},
+}};
+inline constexpr std::array<NameRow, 30> kLunarDays{{
+    {"初一", "初一"}, {"初二", "初二"}, {"初三", "初三"}, {"初四", "初四"}, {"初五", "初五"},
+    {"初六", "初六"}, {"初七", "初七"}, {"初八", "初八"}, {"初九", "初九"}, {"初十", "初十"},
+    {"十一", "十一"}, {"十二", "十二"}, {"十三", "十三"}, {"十四", "十四"}, {"十五", "十五"},
+    {"十六", "十六"}, {"十七", "十七"}, {"十八", "十八"}, {"十九", "十九"}, {"二十", "二十"},
+    {"廿一", "廿一"}, {"廿二", "廿二"}, {"廿三", "廿三"}, {"廿四", "廿四"}, {"廿五", "廿五"},
+    {"廿六", "廿六"}, {"廿七", "廿七"}, {"廿八", "廿八"}, {"廿九", "廿九"}, {"三十", "三十"},
+}};
+
+// By line number, from the bottom.
+inline constexpr std::array<NameRow, 6> kLines{{
+    {"初爻", "初爻"},
+    {"二爻", "二爻"},
+    {"三爻", "三爻"},
+    {"四爻", "四爻"},
+    {"五爻", "五爻"},
+    {"上爻", "上爻"},
+}};
+
+}  // namespace names_detail
+
+inline constexpr auto& kStemNames = kWordsOf<names_detail::kStems>;
+inline constexpr auto& kBranchNames = kWordsOf<names_detail::kBranches>;
+inline constexpr auto& kElementNames = kWordsOf<names_detail::kElements>;
+inline constexpr auto& kTrigramNames = kWordsOf<names_detail::kTrigrams>;
+inline constexpr auto& kHexagramNames = kWordsOf<names_detail::kHexagrams>;
+inline constexpr auto& kHexagramShortNames = kWordsOf<names_detail::kHexagramsShort>;
+inline constexpr auto& kGenerationNames = kWordsOf<names_detail::kGenerations>;
+inline constexpr auto& kRelativeNames = kWordsOf<names_detail::kRelatives>;
+inline constexpr auto& kBeastNames = kWordsOf<names_detail::kBeasts>;
+inline constexpr auto& kStrengthNames = kWordsOf<names_detail::kStrengths>;
+inline constexpr auto& kTagNames = kWordsOf<names_detail::kTags>;
+inline constexpr auto& kGrowthNames = kWordsOf<names_detail::kGrowths>;
+inline constexpr auto& kChangeNames = kWordsOf<names_detail::kChanges>;
+inline constexpr auto& kFlyingNames = kWordsOf<names_detail::kFlyings>;
+inline constexpr auto& kSpiritNames = kWordsOf<names_detail::kSpirits>;
+inline constexpr auto& kPillarNames = kWordsOf<names_detail::kPillars>;
+inline constexpr auto& kTermNames = kWordsOf<names_detail::kTerms>;
+inline constexpr auto& kLunarMonthNames = kWordsOf<names_detail::kLunarMonths>;
+inline constexpr auto& kLeapMonthNames = kWordsOf<names_detail::kLeapMonths>;
+inline constexpr auto& kLunarDayNames = kWordsOf<names_detail::kLunarDays>;
+inline constexpr auto& kLineNames = kWordsOf<names_detail::kLines>;
+
+// Every table of names, for the checks that walk them all.
+inline constexpr std::array<std::span<const Words>, 21> kAllNames{
+    kStemNames,          kBranchNames,     kElementNames,    kTrigramNames,   kHexagramNames,
+    kHexagramShortNames, kGenerationNames, kRelativeNames,   kBeastNames,     kStrengthNames,
+    kTagNames,           kGrowthNames,     kChangeNames,     kFlyingNames,    kSpiritNames,
+    kPillarNames,        kTermNames,       kLunarMonthNames, kLeapMonthNames, kLunarDayNames,
+    kLineNames,
+};
+
+inline constexpr int kSpiritCount = static_cast<int>(kSpiritNames.size());
+
+// ---- A name of each kind in every form
+
+namespace names_detail {
+template <class Index, std::size_t N>
+constexpr const Words& at(const std::array<Words, N>& names, Index i) {
+  return names[static_cast<std::size_t>(i.place())];
+}
+template <class E, std::size_t N>
+constexpr const Words& of(const std::array<Words, N>& names, E e) {
+  return names[static_cast<std::size_t>(e)];
+}
+}  // namespace names_detail
+
+constexpr const Words& words(StemIndex s) {
+  return names_detail::at(kStemNames, s);
+}
+constexpr const Words& words(BranchIndex b) {
+  return names_detail::at(kBranchNames, b);
+}
+constexpr const Words& words(ElementIndex e) {
+  return names_detail::at(kElementNames, e);
+}
+constexpr const Words& words(TrigramIndex t) {
+  return names_detail::at(kTrigramNames, t);
+}
+constexpr const Words& words(HexagramIndex h) {
+  return names_detail::at(kHexagramNames, h);
+}
+constexpr const Words& shortWords(HexagramIndex h) {
+  return names_detail::at(kHexagramShortNames, h);
+}
+constexpr const Words& words(TermIndex t) {
+  return names_detail::at(kTermNames, t);
+}
+constexpr const Words& words(Generation g) {
+  return names_detail::of(kGenerationNames, g);
+}
+constexpr const Words& words(Relative r) {
+  return names_detail::of(kRelativeNames, r);
+}
+constexpr const Words& words(Beast b) {
+  return names_detail::of(kBeastNames, b);
+}
+constexpr const Words& words(Strength s) {
+  return names_detail::of(kStrengthNames, s);
+}
+constexpr const Words& words(Tag t) {
+  return names_detail::of(kTagNames, t);
+}
+constexpr const Words& words(Growth g) {
+  return names_detail::of(kGrowthNames, g);
+}
+constexpr const Words& words(Change c) {
+  return names_detail::of(kChangeNames, c);
+}
+constexpr const Words& words(Flying f) {
+  return names_detail::of(kFlyingNames, f);
+}
+constexpr const Words& words(Spirit s) {
+  return names_detail::of(kSpiritNames, s);
+}
+constexpr const Words& words(Pillar p) {
+  return names_detail::of(kPillarNames, p);
+}
+// Month 1 to 12 of the lunar year, or the leap month that repeats it.
+constexpr const Words& lunarMonthWords(int month, bool leap) {
+  const auto m = static_cast<std::size_t>(month - 1) % kLunarMonthNames.size();
+  return leap ? kLeapMonthNames[m] : kLunarMonthNames[m];
+}
+// Day 1 to 30 of a lunar month.
+constexpr const Words& lunarDayWords(int day) {
+  return kLunarDayNames[static_cast<std::size_t>(day - 1) % kLunarDayNames.size()];
+}
+// Line 1 (the bottom) to 6.
+constexpr const Words& lineWords(int line) {
+  return kLineNames[static_cast<std::size_t>(line - 1) % kLineNames.size()];
+}
+
+// The name of anything that words() names, in UTF-8 or in Big5.
+template <class Kind>
+constexpr std::string_view name(Kind k, Script s) {
+  return words(k).in(s);
+}
+template <class Kind>
+constexpr std::string_view big5Name(Kind k) {
+  return words(k).big5;
+}
+
+}  // namespace shiheng
