@@ -35,24 +35,19 @@ inline constexpr auto kTokens = tokensOf<Names>();
 
 // Every stem-branch, by stem and branch (half of them are none and never written).
 consteval auto stemBranchTokens() {
-  std::array<std::array<JsonToken<8>, 12>, 10> out{};
+  std::array<std::array<JsonToken<16>, 12>, 10> out{};
   for (std::size_t s = 0; s < out.size(); ++s)
     for (std::size_t b = 0; b < out[s].size(); ++b) {
-      std::array<char, 6> text{};
-      std::copy_n(kStemNames[s].traditional.begin(), 3, text.begin());
-      std::copy_n(kBranchNames[b].traditional.begin(), 3, text.begin() + 3);
-      out[s][b] = jsonToken<8>({text.data(), text.size()});
+      const std::string_view stem = kStemNames[s].traditional, branch = kBranchNames[b].traditional;
+      std::array<char, 14> text{};
+      std::copy(stem.begin(), stem.end(), text.begin());
+      std::copy(branch.begin(), branch.end(),
+                text.begin() + static_cast<std::ptrdiff_t>(stem.size()));
+      out[s][b] = jsonToken<16>({text.data(), stem.size() + branch.size()});
     }
   return out;
 }
 inline constexpr auto kStemBranches = stemBranchTokens();
-static_assert([] {
-  for (const Words& w : kStemNames)
-    if (w.traditional.size() != 3) return false;
-  for (const Words& w : kBranchNames)
-    if (w.traditional.size() != 3) return false;
-  return true;
-}());
 
 constexpr std::array<JsonToken<7>, 4> kPillarKeys{jsonToken<7>("year"), jsonToken<7>("month"),
                                                   jsonToken<7>("day"), jsonToken<7>("hour")};
