@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <exception>
 #include <random>
 
 namespace shiheng {
@@ -41,6 +42,76 @@ RollYao rollSixYao(std::uint32_t seed) {
 
 RollYao rollSixYao() {
   return rollSixYao(static_cast<std::uint32_t>(std::time(nullptr)));
+}
+
+RollYao castWithOdds(CastMethod method, std::uint32_t bits) {
+  // Out of 16: coins 6 at 2, 7 at 6, 8 at 6, 9 at 2; yarrow 6 at 1, 7 at 5, 8 at 7, 9 at 3. The
+  // bounds are where each value's share ends, in the order 6, 7, 8 (9 takes the rest).
+  const std::array<std::uint32_t, 3> bounds = method == CastMethod::kYarrow
+                                                  ? std::array<std::uint32_t, 3>{1, 6, 13}
+                                                  : std::array<std::uint32_t, 3>{2, 8, 14};
+  RollYao six{};
+  for (std::size_t line = 1; line <= 6; ++line) {
+    const std::uint32_t v = bits >> (4 * (line - 1)) & 15u;
+    six[6 - line] = v < bounds[0] ? 2 : v < bounds[1] ? 1 : v < bounds[2] ? 0 : 3;
+  }
+  return six;
+}
+
+std::uint32_t osEntropy() {
+  // The kernel's generator by name, so that it is never a CPU instruction (libstdc++'s default
+  // where the CPU has one): getrandom where the library knows the name (GCC 13 on), else
+  // /dev/urandom, the same generator; else whatever the library has. Opened once.
+  static std::random_device device = [] {
+    for (const char* token : {"getrandom", "/dev/urandom"}) try {
+        return std::random_device(token);
+      } catch (const std::exception&) {
+      }
+    return std::random_device();
+  }();
+  return device();
+}
+
+namespace {
+
+// The trigrams by their plum-blossom number less one (乾 1, 兌 2, 離 3, 震 4, 巽 5, 坎 6, 艮 7,
+// 坤 8): the lines bottom first, bit 0 the bottom line, set when yang.
+constexpr std::array<unsigned, 8> kTrigramLines{0b111, 0b011, 0b101, 0b001,
+                                                0b110, 0b010, 0b100, 0b000};
+
+}  // namespace
+
+RollYao castFromSums(std::int64_t upper, std::int64_t lower, std::int64_t moving) {
+  const auto trigram = [](std::int64_t n) {
+    return kTrigramLines[static_cast<std::size_t>((n + 7) % 8)];
+  };
+  const unsigned lines = trigram(lower) | trigram(upper) << 3;  // bit 0 line 1
+  const auto movingLine = static_cast<std::size_t>((moving + 5) % 6 + 1);
+  RollYao six{};
+  for (std::size_t line = 1; line <= 6; ++line) {
+    const bool yang = (lines >> (line - 1) & 1u) != 0;
+    six[6 - line] = (yang ? 1 : 0) + (line == movingLine ? 2 : 0);
+  }
+  return six;
+}
+
+RollYao castFromNumbers(std::int64_t a, std::int64_t b, std::optional<std::int64_t> c) {
+  return castFromSums(a, b, c ? *c : a + b);
+}
+
+RollYao castFromTime(int year, int month, int day, int hour) {
+  const int sum = year + month + day;
+  return castFromSums(sum, sum + hour, sum + hour);
+}
+
+RollYao castFromPatterns(LinePattern primary, LinePattern changed) {
+  RollYao six{};
+  for (std::size_t row = 0; row < six.size(); ++row) {
+    const bool yang = (primary.bits >> row & 1u) != 0;
+    const bool moves = yang != ((changed.bits >> row & 1u) != 0);
+    six[row] = (yang ? 1 : 0) + (moves ? 2 : 0);
+  }
+  return six;
 }
 
 }  // namespace shiheng

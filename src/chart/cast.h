@@ -1,5 +1,5 @@
-// The cast: six random lines, and the patterns of the primary (本卦) and changed (變卦)
-// hexagrams.
+// The cast: six lines, however they were had, and the patterns of the primary (本卦) and
+// changed (變卦) hexagrams.
 #pragma once
 
 #include <array>
@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hexagram/hexagram.h"
 
@@ -60,5 +61,44 @@ std::string lineNumbersOf(const RollYao& cast);
 RollYao rollSixYao();
 // The same seed casts the same lines on every platform.
 RollYao rollSixYao(std::uint32_t seed);
+
+// How the six lines were had.
+enum class CastMethod : std::uint8_t {
+  kRandom,     // four values of equal chance, seeded from the time
+  kCoins,      // at random, with the odds of three coins
+  kYarrow,     // at random, with the odds of the yarrow stalks
+  kLines,      // the line numbers of a cast made by hand
+  kTime,       // 時間起卦, from the lunar date and the hour
+  kNumbers,    // 數字起卦
+  kHexagrams,  // the two hexagrams named
+};
+
+struct Casting {
+  CastMethod method = CastMethod::kRandom;
+  // The numbers the cast was made from: for kTime the year branch's number, the lunar month, the
+  // lunar day and the hour branch's number; for kNumbers A, B and C when it was given.
+  std::vector<std::int64_t> numbers{};
+
+  friend bool operator==(const Casting&, const Casting&) = default;
+};
+
+// A cast with the odds of a physical method (kCoins or kYarrow) from 24 random bits, four a
+// line, line 1 in the lowest.
+RollYao castWithOdds(CastMethod method, std::uint32_t bits);
+// 32 bits of the operating system's entropy (the kernel's generator), for castWithOdds. Throws
+// std::system_error when it cannot be read.
+std::uint32_t osEntropy();
+
+// The plum-blossom cast (梅花易數): the upper trigram by `upper` mod 8 and the lower by `lower`
+// mod 8 (乾 1, 兌 2, 離 3, 震 4, 巽 5, 坎 6, 艮 7, 坤 8; a remainder of 0 is 8), the one moving
+// line by `moving` mod 6 (1 the bottom line; a remainder of 0 is 6). All three positive.
+RollYao castFromSums(std::int64_t upper, std::int64_t lower, std::int64_t moving);
+// 數字起卦: A over B, the moving line by A + B, or by C when it is given.
+RollYao castFromNumbers(std::int64_t a, std::int64_t b, std::optional<std::int64_t> c);
+// 時間起卦: the year branch's number (子 1 ... 亥 12), the lunar month, the lunar day and the hour
+// branch's number: year + month + day above, and with the hour below and for the moving line.
+RollYao castFromTime(int year, int month, int day, int hour);
+// The cast that turns `primary` into `changed`: the lines that differ move.
+RollYao castFromPatterns(LinePattern primary, LinePattern changed);
 
 }  // namespace shiheng
