@@ -94,4 +94,22 @@ std::optional<LunarDate> lunarDate(const boost::gregorian::date& date) {
   return LunarDate{m.lunarYear, m.lunarMonth, m.leap, day - kFirstDays[i] + 1};
 }
 
+std::variant<boost::gregorian::date, NoCivilDate> civilDate(const LunarDate& lunar) {
+  bool monthFound = false;
+  // The last row only ends the month before it.
+  for (std::size_t i = 0; i + 1 < kMonths; ++i) {
+    const LunarMonthRow& m = kLunarMonths[i];
+    if (m.lunarYear != lunar.year || m.lunarMonth != lunar.month) continue;
+    monthFound = true;
+    if (m.leap != lunar.leap) continue;
+    if (lunar.day < 1 || lunar.day > kFirstDays[i + 1] - kFirstDays[i])
+      return NoCivilDate::kNoSuchDay;
+    return boost::gregorian::date(static_cast<unsigned short>(m.year),
+                                  static_cast<unsigned short>(m.month),
+                                  static_cast<unsigned short>(m.day)) +
+           boost::gregorian::days(lunar.day - 1);
+  }
+  return monthFound && lunar.leap ? NoCivilDate::kNoLeapMonth : NoCivilDate::kOutsideTable;
+}
+
 }  // namespace shiheng

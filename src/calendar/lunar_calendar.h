@@ -10,6 +10,7 @@
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <optional>
+#include <variant>
 
 namespace shiheng {
 
@@ -25,5 +26,12 @@ struct LunarDate {
 // The lunar date of a civil date: the calendar's date for the whole of that day. Empty outside
 // 1900-12-22 (the 11th month of lunar 1900) to 2101-01-28.
 std::optional<LunarDate> lunarDate(const boost::gregorian::date& date);
+
+// Why a lunar date names no civil date.
+enum class NoCivilDate { kOutsideTable, kNoLeapMonth, kNoSuchDay };
+
+// The civil date of a lunar date: the inverse of lunarDate. kNoSuchDay also for day 30 of a
+// 29-day month; the day must be in [1:30].
+std::variant<boost::gregorian::date, NoCivilDate> civilDate(const LunarDate& lunar);
 
 }  // namespace shiheng

@@ -258,5 +258,36 @@ TEST(LunarDate, AgreesWithPublishedNewYearsAndLeapMonths) {
   }
 }
 
+// Every civil day of 1901-2100 comes back from its lunar date; a lunar date the calendar lacks
+// says why.
+TEST(LunarCalendarTest, CivilDatesOfLunarDates) {
+  using boost::gregorian::date;
+  for (date d(1901, 1, 1); d <= date(2100, 12, 31); d += boost::gregorian::days(1)) {
+    const auto back = civilDate(*lunarDate(d));
+    ASSERT_TRUE(std::holds_alternative<date>(back)) << d;
+    ASSERT_EQ(std::get<date>(back), d);
+  }
+  const struct {
+    LunarDate lunar;
+    NoCivilDate why;
+  } cases[] = {
+      {{2024, 3, true, 1}, NoCivilDate::kNoLeapMonth},  // 2024 has no leap month
+      {{2023, 3, true, 1}, NoCivilDate::kNoLeapMonth},  // 2023's is the second
+      {{2023, 2, true, 30}, NoCivilDate::kNoSuchDay},   // a month of 29 days
+      {{2024, 1, false, 30}, NoCivilDate::kNoSuchDay},
+      {{2024, 1, false, 0}, NoCivilDate::kNoSuchDay},
+      {{1900, 5, false, 1}, NoCivilDate::kOutsideTable},
+      {{1900, 8, true, 1}, NoCivilDate::kOutsideTable},  // 1900's leap month is before the table
+      {{2101, 1, false, 1}, NoCivilDate::kOutsideTable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lunar.year) + "-" + std::to_string(c.lunar.month) + "-" +
+                 std::to_string(c.lunar.day));
+    const auto civil = civilDate(c.lunar);
+    ASSERT_TRUE(std::holds_alternative<NoCivilDate>(civil));
+    EXPECT_EQ(std::get<NoCivilDate>(civil), c.why);
+  }
+}
+
 }  // namespace
 }  // namespace shiheng
