@@ -46,9 +46,18 @@ DatedMoment dateInstant(const Instant& instant, const DataPlaces& places) {
       calendar.monthTerms()};
 }
 
-Chart makeChart(const DatedMoment& dated, const RollYao& values) {
+DatedMoment withDayFromElevenPm(DatedMoment dated) {
+  if (!dated.dayFromElevenPm && dated.moment.time_of_day().hours() == 23)
+    dated.pillars[static_cast<std::size_t>(Pillar::kDay)] =
+        pillarOf(dated.pillars, Pillar::kDay) + 1;
+  dated.dayFromElevenPm = true;
+  return dated;
+}
+
+Chart makeChart(const DatedMoment& dated, const RollYao& values, const Casting& casting) {
   Chart c{};
   c.dated = dated;
+  c.casting = casting;
   c.lunar = lunarDate(dated.moment.date());
   c.values = values;
   c.cast = makeCastLines(values);

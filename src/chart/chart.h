@@ -26,11 +26,16 @@ struct DatedMoment {
   int utcOffsetSeconds = 0;  // of the wall clock at the moment, daylight saving included
   std::string zone{};        // the IANA name of the zone, else TZ as written; may be empty
   std::vector<TermTime> monthTerms{};  // the 節 of the moment's year and the year before
+  // The day pillar turns at 23:00 rather than at 00:00 (so from 23:00 it is the next day's).
+  bool dayFromElevenPm = false;
 };
 
 // The instant as the data files in `places` date it, on the local clock. Throws what the data-file
 // loader throws, with its message.
 DatedMoment dateInstant(const Instant& instant, const DataPlaces& places);
+
+// The moment dated by the schools that turn the day at 23:00: from 23:00 the next day's pillar.
+DatedMoment withDayFromElevenPm(DatedMoment dated);
 
 // A hexagram as the chart shows it.
 struct ChartHexagram {
@@ -49,6 +54,7 @@ struct Chart {
   DatedMoment dated;
   std::optional<LunarDate> lunar;  // of the moment's civil date; empty outside the table
   RollYao values;                  // the cast as drawn, by chart row
+  Casting casting;                 // how it was drawn
   CastLines cast;
   ChartHexagram primary;  // 本卦
   ChartHexagram changed;  // 變卦
@@ -62,6 +68,6 @@ struct Chart {
 };
 
 // The beasts and the void branches follow the moment's day pillar; the lunar date its civil date.
-Chart makeChart(const DatedMoment& dated, const RollYao& values);
+Chart makeChart(const DatedMoment& dated, const RollYao& values, const Casting& casting = {});
 
 }  // namespace shiheng

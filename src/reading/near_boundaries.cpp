@@ -19,9 +19,10 @@ struct Turn {
   int steps = 1;  // how far the pillar moves: more than one where a zone skips whole days
 };
 
-// The day turns at each midnight and the hour at each odd hour of the wall clock, within
-// `window` of the moment.
-void addWallClockTurns(std::vector<Turn>& turns, Instant moment, std::chrono::seconds window) {
+// The day turns at each `dayStartHour` o'clock and the hour at each odd hour of the wall clock,
+// within `window` of the moment.
+void addWallClockTurns(std::vector<Turn>& turns, Instant moment, std::chrono::seconds window,
+                       int dayStartHour) {
   const auto now = localTimeAt(moment);
   const auto before = localTimeAt(moment - window), after = localTimeAt(moment + window);
   if (!now || !before || !after) return;
@@ -32,11 +33,11 @@ void addWallClockTurns(std::vector<Turn>& turns, Instant moment, std::chrono::se
               last = std::max(after->civil, now->civil);
   for (ptime h(first.date(), hours(first.time_of_day().hours())); h <= last; h += hours(1)) {
     const auto hour = h.time_of_day().hours();
-    if (hour != 0 && hour % 2 == 0) continue;
+    if (hour != dayStartHour && hour % 2 == 0) continue;
     const std::optional<Instant> at =
         steady ? std::optional(instantAtOffset(h, now->utcOffsetSeconds)) : instantReaching(h);
     if (!at) continue;
-    if (hour == 0) turns.push_back({Pillar::kDay, *at, std::nullopt});
+    if (hour == dayStartHour) turns.push_back({Pillar::kDay, *at, std::nullopt});
     if (hour % 2 == 1) turns.push_back({Pillar::kHour, *at, std::nullopt});
   }
 }
@@ -44,7 +45,8 @@ void addWallClockTurns(std::vector<Turn>& turns, Instant moment, std::chrono::se
 }  // namespace
 
 std::vector<NearBoundary> nearBoundaries(const std::vector<TermTime>& monthTerms, Instant moment,
-                                         const FourPillars& pillars, int marginMinutes) {
+                                         const FourPillars& pillars, int marginMinutes,
+                                         int dayStartHour) {
   if (marginMinutes <= 0) return {};
   const std::chrono::seconds margin(std::int64_t{marginMinutes} * 60);
 
@@ -53,7 +55,7 @@ std::vector<NearBoundary> nearBoundaries(const std::vector<TermTime>& monthTerms
     if (t.term == kSpringBegins) turns.push_back({Pillar::kYear, t.at, t.term});
     turns.push_back({Pillar::kMonth, t.at, t.term});
   }
-  addWallClockTurns(turns, moment, margin + std::chrono::hours(3));
+  addWallClockTurns(turns, moment, margin + std::chrono::hours(3), dayStartHour);
   std::erase_if(turns,
                 [&](const Turn& t) { return t.at < moment - margin || t.at > moment + margin; });
   std::sort(turns.begin(), turns.end(), [](const Turn& a, const Turn& b) {

@@ -79,8 +79,9 @@ Reading makeReading(const Chart& chart, int marginMinutes) {
   r.marginMinutes = marginMinutes;
   r.nearBoundaries = nearBoundaries(
       chart.dated.monthTerms, instantAtOffset(chart.dated.moment, chart.dated.utcOffsetSeconds),
-      chart.dated.pillars, marginMinutes);
-  if (chart.dated.moment.time_of_day().hours() == 23) r.dayFromElevenPm = day + 1;
+      chart.dated.pillars, marginMinutes, chart.dated.dayFromElevenPm ? 23 : 0);
+  if (!chart.dated.dayFromElevenPm && chart.dated.moment.time_of_day().hours() == 23)
+    r.dayFromElevenPm = day + 1;
   return r;
 }
 
