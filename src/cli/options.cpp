@@ -6,8 +6,12 @@
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include "calendar/lunar_calendar.h"
+#include "hexagram/hexagram.h"
 #include "render/output_encoding.h"
 #include "vocabulary/big5.h"
+#include "vocabulary/encoding.h"
+#include "vocabulary/names.h"
 
 namespace shiheng {
 namespace {
@@ -79,6 +83,127 @@ OptionError unknownArgument(const std::string& extra, bool inJournal) {
   return {std::string("journal 沒有"_big5), extra, tail};
 }
 
+// The characters of `text`: UTF-8 sequences when it is UTF-8, else Big5 pairs and single bytes.
+std::vector<std::string_view> characters(std::string_view text) {
+  const bool utf8 = isUtf8(text);
+  std::vector<std::string_view> chars;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t n = 1;
+    if (utf8)
+      n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    else if (lead >= 0x81)
+      n = 2;
+    n = std::min(n, text.size() - i);
+    chars.push_back(text.substr(i, n));
+    i += n;
+  }
+  return chars;
+}
+
+// The edits that turn one list of characters into the other.
+std::size_t characterDistance(const std::vector<std::string_view>& a,
+                              const std::vector<std::string_view>& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// Every form a hexagram may be named by: full and short, Traditional and Simplified in UTF-8,
+// and Traditional in Big5.
+template <typename F>
+void forEachHexagramName(F&& f) {
+  for (int i = 0; i < 64; ++i) {
+    const HexagramIndex h(i);
+    for (const Words* w : {&words(h), &shortWords(h)})
+      for (const std::string_view name : {w->traditional, w->simplified, w->big5}) f(h, name);
+  }
+}
+
+constexpr auto kHexagramPatterns = [] {
+  std::array<LinePattern, 64> patterns{};
+  const HexagramTable table = buildHexagramTable();
+  for (std::size_t i = 0; i < 64; ++i) patterns[i] = table.records[i].pattern();
+  return patterns;
+}();
+
+std::optional<HexagramIndex> hexagramNamed(std::string_view text) {
+  std::optional<HexagramIndex> found;
+  forEachHexagramName([&](HexagramIndex h, std::string_view name) {
+    if (!found && name == text) found = h;
+  });
+  return found;
+}
+
+// "天風姤、風天小畜": the full names of the hexagrams whose names are fewest edits from `text`,
+// at most three, or empty when none shares anything with it.
+std::string closestHexagrams(std::string_view text) {
+  const std::vector<std::string_view> typed = characters(text);
+  std::array<std::size_t, 64> best;
+  best.fill(typed.size());
+  forEachHexagramName([&](HexagramIndex h, std::string_view name) {
+    const std::size_t d = characterDistance(typed, characters(name));
+    auto& b = best[static_cast<std::size_t>(h.place())];
+    // Nearer than replacing every character typed.
+    if (d < typed.size()) b = std::min(b, d);
+  });
+  const std::size_t nearest = *std::min_element(best.begin(), best.end());
+  std::string names;
+  int shown = 0;
+  for (std::size_t i = 0; i < best.size() && shown < 3; ++i)
+    if (best[i] == nearest && nearest < typed.size()) {
+      names.append(shown++ == 0 ? "" : "、"_big5).append(words(HexagramIndex(int(i))).big5);
+    }
+  return names;
+}
+
+// A lunar moment: "YYYY-MM-DD HH:MM[:SS]", the month written 閏M, 闰M or LM for a leap month
+// (one or two digits each for month and day).
+struct LunarMoment {
+  LunarDate date;
+  boost::posix_time::time_duration time;
+};
+std::optional<LunarMoment> parseLunarMoment(std::string_view text) {
+  const std::size_t space = text.find(' ');
+  if (space == std::string_view::npos || text.size() < 5 || text[4] != '-') return std::nullopt;
+  const int year = digits(text, 0, 4);
+  std::string_view rest = text.substr(5, space - 5);
+  bool leap = false;
+  for (const std::string_view mark : {std::string_view("閏"), std::string_view("闰"),
+                                      std::string_view("閏"_big5), std::string_view("L")})
+    if (rest.starts_with(mark)) {
+      leap = true;
+      rest.remove_prefix(mark.size());
+      break;
+    }
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || dash < 1 || dash > 2 || rest.size() - dash - 1 < 1 ||
+      rest.size() - dash - 1 > 2)
+    return std::nullopt;
+  const int month = digits(rest, 0, dash), day = digits(rest, dash + 1, rest.size() - dash - 1);
+  const auto time = parseMoment("2000-01-01 " + std::string(text.substr(space + 1)));
+  if (year < 0 || month < 1 || month > 12 || day < 1 || day > 30 || !time) return std::nullopt;
+  return LunarMoment{{year, month, leap, day}, time->time_of_day()};
+}
+
+// A whole number in [1:10^9], written in digits only.
+std::optional<std::int64_t> positiveNumber(std::string_view text) {
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != text.npos)
+    return std::nullopt;
+  const std::int64_t n = std::stoll(std::string(text));
+  if (n < 1 || n > 1'000'000'000) return std::nullopt;
+  return n;
+}
+
 }  // namespace
 
 std::optional<boost::posix_time::ptime> parseMoment(std::string_view text) {
@@ -105,7 +230,8 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   CLI::App app;
   app.set_help_flag();  // the usage text is ours, in Chinese
   app.allow_extras();   // so that an unknown argument is named in our words
-  std::string lines, at, question, margin;
+  std::string lines, at, question, margin, method, lunar, dayFrom;
+  std::vector<std::string> numbers, hexagrams;
   // An option with a value given twice is counted here and refused below in our words.
   const auto withOneValue = [](CLI::Option* o) {
     return o->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -114,6 +240,13 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   CLI::Option* atOption = withOneValue(app.add_option("--at", at));
   CLI::Option* questionOption = withOneValue(app.add_option("--question", question));
   CLI::Option* marginOption = withOneValue(app.add_option("--margin", margin));
+  CLI::Option* methodOption = withOneValue(app.add_option("--method", method));
+  CLI::Option* lunarOption = withOneValue(app.add_option("--lunar", lunar));
+  CLI::Option* dayFromOption = withOneValue(app.add_option("--day-from", dayFrom));
+  // Given twice, these are refused from the arguments themselves: their count is of values.
+  CLI::Option* numbersOption = app.add_option("--numbers", numbers)->expected(1, 3);
+  CLI::Option* hexagramsOption = app.add_option("--hexagrams", hexagrams)->expected(1, 2);
+  CLI::Option* timeCastFlag = app.add_flag("--time-cast")->disable_flag_override();
   CLI::Option* saveFlag = app.add_flag("--save")->disable_flag_override();
   CLI::Option* utf8Flag = app.add_flag("--utf8")->disable_flag_override();
   CLI::Option* big5Flag = app.add_flag("--big5")->disable_flag_override();
@@ -121,10 +254,13 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   CLI::Option* detailFlag = app.add_flag("--detail")->disable_flag_override();
   CLI::Option* helpFlag = app.add_flag("-h,--help")->disable_flag_override();
   CLI::Option* versionFlag = app.add_flag("--version")->disable_flag_override();
-  std::vector<CLI::Option*> withValue = {linesOption, atOption, questionOption, marginOption};
-  std::vector<CLI::Option*> all = {linesOption, atOption, questionOption, marginOption,
-                                   saveFlag,    utf8Flag, big5Flag,       jsonFlag,
-                                   detailFlag,  helpFlag, versionFlag};
+  std::vector<CLI::Option*> withValue = {linesOption,  atOption,    questionOption, marginOption,
+                                         methodOption, lunarOption, dayFromOption};
+  std::vector<CLI::Option*> all = {linesOption,  atOption,    questionOption, marginOption,
+                                   methodOption, lunarOption, dayFromOption,  timeCastFlag,
+                                   saveFlag,     utf8Flag,    big5Flag,       jsonFlag,
+                                   detailFlag,   helpFlag,    versionFlag};
+  const std::vector<CLI::Option*> withValues = {numbersOption, hexagramsOption};
   std::vector<CLI::Option*> charsetFlags[2] = {{utf8Flag}, {big5Flag}};
 
   // The journal's actions, each with its own arguments and its own --help.
@@ -187,6 +323,11 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
       ++i;
       continue;
     }
+    if (named(withValues, arg)) {
+      if (std::count(args.begin(), std::find(args.begin(), args.end(), "--"), arg) > 1)
+        return OptionError{arg + std::string(" 給了兩次，只能給一次。"_big5), {}, {}};
+      continue;
+    }
     const std::size_t equals = arg.find('=');
     if (arg.starts_with("--") && equals != std::string::npos && named(all, arg.substr(0, equals)) &&
         !named(withValue, arg.substr(0, equals)))
@@ -198,6 +339,14 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
     app.parse(reversed);
   } catch (const CLI::ParseError& e) {
     const std::string what = e.what();
+    if (what.starts_with("--numbers"))
+      return OptionError{std::string("--numbers 要兩或三個正整數：上卦數、下卦數，"
+                                     "可再加動爻數。"_big5),
+                         {},
+                         {}};
+    if (what.starts_with("--hexagrams"))
+      return OptionError{
+          std::string("--hexagrams 要一或兩個卦名：本卦，可再加變卦。"_big5), {}, {}};
     for (const CLI::Option* o : withValue) {
       const std::string name = o->get_name();
       if (!what.starts_with(name + ":") || what.find("missing") == std::string::npos) continue;
@@ -276,6 +425,99 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
                              std::to_string(kLastChartYear) + std::string("。"_big5)};
   }
 
+  if (lunarOption->count() > 0) {
+    if (atOption->count() > 0)
+      return OptionError{std::string("--at 與 --lunar 只能選一個。"_big5), {}, {}};
+    const auto parsed = parseLunarMoment(lunar);
+    if (!parsed)
+      return OptionError{"--lunar "s, lunar,
+                         std::string("不是農曆時刻：格式為 \"YYYY-MM-DD HH:MM\"，閏月寫作"
+                                     " 閏MM 或 LMM，日為 1 到 30。"_big5)};
+    const LunarDate& d = parsed->date;
+    const auto civil = civilDate(d);
+    const auto* fault = std::get_if<NoCivilDate>(&civil);
+    const std::string month = std::string(d.leap ? "閏 "_big5 : " "_big5) + std::to_string(d.month);
+    if (fault && *fault == NoCivilDate::kNoLeapMonth)
+      return OptionError{"--lunar "s, lunar,
+                         std::string("：農曆 "_big5) + std::to_string(d.year) +
+                             std::string(" 年沒有閏 "_big5) + std::to_string(d.month) +
+                             std::string(" 月。"_big5)};
+    if (fault && *fault == NoCivilDate::kNoSuchDay)
+      return OptionError{"--lunar "s, lunar,
+                         std::string("：農曆 "_big5) + std::to_string(d.year) +
+                             std::string(" 年"_big5) + month + std::string(" 月只有 29 天。"_big5)};
+    const int year = fault ? 0 : int{std::get<boost::gregorian::date>(civil).year()};
+    if (fault || year < kFirstChartYear || year > kLastChartYear)
+      return OptionError{"--lunar "s, lunar,
+                         std::string("超出農曆表的範圍：日期須在 "_big5) +
+                             std::to_string(kFirstChartYear) + "-" +
+                             std::to_string(kLastChartYear) + std::string(" 年之間。"_big5)};
+    options.moment =
+        boost::posix_time::ptime(std::get<boost::gregorian::date>(civil), parsed->time);
+  }
+
+  if (dayFromOption->count() > 0) {
+    if (dayFrom != "0" && dayFrom != "23")
+      return OptionError{"--day-from "s, dayFrom,
+                         std::string("只能是 23（23:00 換日）或 0（00:00 換日）。"_big5)};
+    options.dayFromElevenPm = dayFrom == "23";
+  }
+
+  // One way of casting at a time.
+  std::string methods;
+  int methodCount = 0;
+  for (const CLI::Option* o :
+       {methodOption, linesOption, timeCastFlag, numbersOption, hexagramsOption})
+    if (o->count() > 0) methods.append(methodCount++ == 0 ? "" : " "s).append(o->get_name());
+  if (methodCount > 1)
+    return OptionError{
+        std::string("起卦的方法只能選一個，卻給了 "_big5) + methods + std::string("。"_big5),
+        {},
+        {}};
+  if (linesOption->count() > 0) options.casting.method = CastMethod::kLines;
+  if (methodOption->count() > 0) {
+    if (method != "coins" && method != "yarrow")
+      return OptionError{"--method "s, method,
+                         std::string("不是起卦的方法：coins（三枚錢）或 yarrow（蓍草）。"_big5)};
+    options.casting.method = method == "coins" ? CastMethod::kCoins : CastMethod::kYarrow;
+  }
+  if (timeCastFlag->count() > 0) options.casting.method = CastMethod::kTime;
+  if (numbersOption->count() > 0) {
+    for (const std::string& n : numbers) {
+      const auto value = positiveNumber(n);
+      if (!value)
+        return OptionError{"--numbers "s, n,
+                           std::string("不是 1 到 1000000000 之間的整數（只寫數字）。"_big5)};
+      options.casting.numbers.push_back(*value);
+    }
+    if (numbers.size() < 2)
+      return OptionError{std::string("--numbers 要兩或三個正整數：上卦數、下卦數，"
+                                     "可再加動爻數。"_big5),
+                         {},
+                         {}};
+    const auto& n = options.casting.numbers;
+    options.casting.method = CastMethod::kNumbers;
+    options.lines = castFromNumbers(n[0], n[1], n.size() == 3 ? std::optional(n[2]) : std::nullopt);
+  }
+  if (hexagramsOption->count() > 0) {
+    std::array<LinePattern, 2> patterns;
+    for (std::size_t i = 0; i < hexagrams.size(); ++i) {
+      const auto h = hexagramNamed(hexagrams[i]);
+      if (!h) {
+        std::string tail("不是卦名"_big5);
+        if (const std::string near = closestHexagrams(hexagrams[i]); !near.empty())
+          tail.append("；是不是 "_big5).append(near).append("？"_big5);
+        else
+          tail.append("：寫全名（天風姤）或簡稱（姤），繁簡皆可。"_big5);
+        return OptionError{"--hexagrams "s, hexagrams[i], tail};
+      }
+      patterns[i] = kHexagramPatterns[static_cast<std::size_t>(h->place())];
+    }
+    options.casting.method = CastMethod::kHexagrams;
+    options.lines =
+        castFromPatterns(patterns[0], hexagrams.size() == 2 ? patterns[1] : patterns[0]);
+  }
+
   if (marginOption->count() > 0) {
     // Whole minutes, at most a day: the two data files that date a moment hold every 節 within
     // a day of it.
@@ -290,7 +532,8 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
 
   if (!journal->parsed() || options.help) return options;
   for (const CLI::Option* o :
-       {linesOption, atOption, questionOption, marginOption, saveFlag, jsonFlag, detailFlag})
+       {linesOption, atOption, questionOption, marginOption, saveFlag, jsonFlag, detailFlag,
+        methodOption, lunarOption, dayFromOption, numbersOption, hexagramsOption, timeCastFlag})
     if (o->count() > 0)
       return OptionError{
           o->get_name() + std::string(" 是排盤的選項，不能與 journal 同用。"_big5), {}, {}};

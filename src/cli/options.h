@@ -29,8 +29,12 @@ struct JournalCommand {
 };
 
 struct Options {
-  std::optional<RollYao> lines;                    // --lines: real coins instead of the random cast
-  std::optional<boost::posix_time::ptime> moment;  // --at: this local moment instead of the clock's
+  // The cast when the command line settles it (--lines, --numbers, --hexagrams); the random one,
+  // the one with a physical method's odds (--method) and the time cast are made when run.
+  std::optional<RollYao> lines;
+  Casting casting;  // the method, and the numbers of --numbers (the time cast's come when run)
+  std::optional<boost::posix_time::ptime> moment;  // --at or --lunar: this local moment
+  bool dayFromElevenPm = false;                    // --day-from 23
   std::optional<Charset> charset;                  // --big5 or --utf8, over the automatic choice
   bool json = false;                               // --json
   bool detail = false;                             // --detail: the chart and then its reading

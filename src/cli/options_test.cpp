@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart.h"
+#include "chart/dated_fixture.h"
 #include "render/output_encoding.h"
 #include "vocabulary/big5.h"
+#include "vocabulary/names.h"
 
 namespace shiheng {
 namespace {
@@ -217,6 +220,36 @@ TEST(OptionsTest, BadArgumentsAreNamedInTheMessage) {
       {{"--detail=yes"}, "[--detail=yes]"},
       {{"--margin", "5", "journal", "list"}, "--margin"},
       {{"--detail", "journal", "list"}, "--detail"},
+      {{"--method"}, "--method"},
+      {{"--method", "dice"}, "[dice]"},
+      {{"--numbers", "0", "5"}, "[0]"},
+      {{"--numbers", "x"}, "[x]"},
+      {{"--numbers", "5", "-3"}, "[-3]"},
+      {{"--numbers", "5", "+3"}, "[+3]"},
+      {{"--numbers", "5", "1000000001"}, "[1000000001]"},
+      {{"--numbers", "5", "99999999999999999999"}, "[99999999999999999999]"},
+      {{"--numbers", "5"}, "--numbers"},
+      {{"--numbers", "1", "2", "3", "4"}, "--numbers"},
+      {{"--numbers", "1", "2", "--numbers", "3", "4"}, "--numbers"},
+      {{"--hexagrams"}, "--hexagrams"},
+      {{"--hexagrams", "不存在"}, "[不存在]"},
+      {{"--hexagrams", "乾", "不存在"}, "[不存在]"},
+      {{"--hexagrams", "乾", "坤", "屯"}, "--hexagrams"},
+      {{"--lunar", "2024-13-01 10:00"}, "[2024-13-01 10:00]"},
+      {{"--lunar", "2024-閏03-01 10:00"}, "[2024-閏03-01 10:00]"},
+      {{"--lunar", "2024-01-31 10:00"}, "[2024-01-31 10:00]"},
+      {{"--lunar", "2024-01-01"}, "[2024-01-01]"},
+      {{"--lunar", "2024-01-01 24:00"}, "[2024-01-01 24:00]"},
+      {{"--lunar", "2101-01-01 10:00"}, "[2101-01-01 10:00]"},
+      {{"--lunar", "1900-11-01 10:00"}, "[1900-11-01 10:00]"},
+      {{"--lunar", "2024-01-01 10:00", "--at", "2024-01-01 10:00"}, "--lunar"},
+      {{"--day-from", "22"}, "[22]"},
+      {{"--day-from", "023"}, "[023]"},
+      {{"--day-from", "23", "--day-from", "0"}, "--day-from"},
+      {{"--time-cast", "--lines", "877779"}, "--time-cast"},
+      {{"--method", "coins", "--numbers", "1", "2"}, "--numbers"},
+      {{"--hexagrams", "乾", "--time-cast"}, "--hexagrams"},
+      {{"--time-cast", "journal", "list"}, "--time-cast"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
@@ -259,6 +292,134 @@ TEST(OptionsTest, MessagesSayWhatIsWrong) {
     const std::string message = toUtf8(messageOf(parseOptions(c.args)));
     EXPECT_TRUE(message.starts_with(c.message)) << message;
   }
+}
+
+// The casting and dating options' messages; the argument stays as it was typed (UTF-8 here).
+TEST(OptionsTest, CastingAndDatingMessagesSayWhatIsWrong) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;  // in UTF-8
+  } cases[] = {
+      {{"--numbers", "0", "5"}, "--numbers [0]不是 1 到 1000000000 之間的整數"},
+      {{"--numbers", "x"}, "--numbers [x]不是 1 到 1000000000 之間的整數"},
+      {{"--hexagrams", "不存在"}, "--hexagrams [不存在]不是卦名：寫全名（天風姤）或簡稱（姤）"},
+      {{"--hexagrams", "天風垢"}, "--hexagrams [天風垢]不是卦名；是不是 天風姤？"},
+      {{"--hexagrams", "风天小蓄"}, "--hexagrams [风天小蓄]不是卦名；是不是 風天小畜？"},
+      {{"--hexagrams", "姤姤"}, "--hexagrams [姤姤]不是卦名；是不是 天風姤？"},
+      {{"--lunar", "2024-13-01 10:00"}, "--lunar [2024-13-01 10:00]不是農曆時刻"},
+      {{"--lunar", "2024-閏03-01 10:00"},
+       "--lunar [2024-閏03-01 10:00]：農曆 2024 年沒有閏 3 月。"},
+      {{"--lunar", "2023-閏2-30 10:00"},
+       "--lunar [2023-閏2-30 10:00]：農曆 2023 年閏 2 月只有 29 天。"},
+      {{"--lunar", "2024-01-30 10:00"},
+       "--lunar [2024-01-30 10:00]：農曆 2024 年 1 月只有 29 天。"},
+      {{"--lunar", "2101-01-01 10:00"}, "--lunar [2101-01-01 10:00]超出農曆表的範圍"},
+      {{"--day-from", "22"}, "--day-from [22]只能是 23（23:00 換日）或 0（00:00 換日）。"},
+      {{"--time-cast", "--method", "coins"}, "起卦的方法只能選一個，卻給了 --method --time-cast。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const auto parsed = parseOptions(c.args);
+    ASSERT_TRUE(std::holds_alternative<OptionError>(parsed));
+    const OptionError& e = std::get<OptionError>(parsed);
+    const std::string message =
+        toUtf8(e.lead) + (e.argument ? "[" + *e.argument + "]" : "") + toUtf8(e.tail);
+    EXPECT_TRUE(message.starts_with(c.message)) << message;
+  }
+}
+
+// Every way of casting, each with what it settles on the command line.
+TEST(OptionsTest, CastingMethods) {
+  const struct {
+    std::vector<std::string> args;
+    CastMethod method;
+    std::optional<std::string> lines;  // line 1 first, when the command line settles them
+    std::vector<std::int64_t> numbers;
+  } cases[] = {
+      {{}, CastMethod::kRandom, std::nullopt, {}},
+      {{"--method", "coins"}, CastMethod::kCoins, std::nullopt, {}},
+      {{"--method=yarrow"}, CastMethod::kYarrow, std::nullopt, {}},
+      {{"--lines", "877779"}, CastMethod::kLines, "877779", {}},
+      {{"--time-cast"}, CastMethod::kTime, std::nullopt, {}},
+      // 離 over 巽, moving by 3 + 5: the second line.
+      {{"--numbers", "3", "5"}, CastMethod::kNumbers, "897787", {3, 5}},
+      {{"--numbers", "3", "5", "12"}, CastMethod::kNumbers, "877789", {3, 5, 12}},
+      {{"--numbers", "1000000000", "999999999"},
+       CastMethod::kNumbers,
+       "687888",
+       {1000000000, 999999999}},
+      {{"--numbers", "3", "5", "--json"}, CastMethod::kNumbers, "897787", {3, 5}},
+      {{"--hexagrams", "天風姤", "乾"}, CastMethod::kHexagrams, "677777", {}},
+      {{"--hexagrams", "姤"}, CastMethod::kHexagrams, "877777", {}},
+      {{"--hexagrams", "天风姤", "乾为天"}, CastMethod::kHexagrams, "677777", {}},
+      {{"--hexagrams", std::string("天風姤"_big5), std::string("乾"_big5)},
+       CastMethod::kHexagrams,
+       "677777",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const auto parsed = parseOptions(c.args);
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << toUtf8(messageOf(parsed));
+    const Options& o = std::get<Options>(parsed);
+    EXPECT_EQ(o.casting.method, c.method);
+    EXPECT_EQ(o.casting.numbers, c.numbers);
+    EXPECT_EQ(o.lines ? std::optional(lineNumbersOf(*o.lines)) : std::nullopt, c.lines);
+  }
+}
+
+// Every hexagram by each of its four names (full and short, Traditional and Simplified) and by
+// Big5, over the hexagram opposite it in the table: the chart shows the two named.
+TEST(OptionsTest, EveryHexagramNameRoundTripsThroughTheChart) {
+  const DatedMoment dated =
+      testing::datedIn2024("2024-03-01 10:30:00", "丙寅"_big5, "甲子"_big5, "己巳"_big5);
+  for (int i = 0; i < 64; ++i) {
+    const HexagramIndex primary(i), changed(63 - i);
+    for (const std::string_view name :
+         {words(primary).traditional, words(primary).simplified, shortWords(primary).traditional,
+          shortWords(primary).simplified, words(primary).big5}) {
+      SCOPED_TRACE(toUtf8(std::string(words(primary).big5)) + " " + std::string(name));
+      const auto parsed =
+          parseOptions({"--hexagrams", std::string(name), std::string(words(changed).simplified)});
+      ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << toUtf8(messageOf(parsed));
+      const Options& o = std::get<Options>(parsed);
+      const Chart chart = makeChart(dated, *o.lines, o.casting);
+      EXPECT_EQ(chart.primary.hexagram, primary);
+      EXPECT_EQ(chart.changed.hexagram, changed);
+      // Named alone, the hexagram stands still.
+      const auto still = parseOptions({"--hexagrams", std::string(name)});
+      ASSERT_TRUE(std::holds_alternative<Options>(still));
+      const Chart stillChart = makeChart(dated, *std::get<Options>(still).lines);
+      EXPECT_EQ(stillChart.primary.hexagram, primary);
+      EXPECT_EQ(stillChart.changed.hexagram, primary);
+    }
+  }
+}
+
+// A lunar moment names its civil moment; the day turns at 00:00 unless told 23.
+TEST(OptionsTest, LunarMomentsAndTheDayBoundary) {
+  const struct {
+    std::string lunar;
+    std::string civil;
+  } cases[] = {
+      {"2024-01-01 00:00", "2024-02-10 00:00:00"},  // New Year's day
+      {"2023-01-01 10:30:15", "2023-01-22 10:30:15"},
+      {"2023-閏02-01 09:00", "2023-03-22 09:00:00"},  // the leap month, three ways
+      {"2023-闰2-01 09:00", "2023-03-22 09:00:00"},
+      {"2023-L02-01 09:00", "2023-03-22 09:00:00"},
+      {std::string("2023-閏2-01 09:00"_big5), "2023-03-22 09:00:00"},
+      {"2023-02-01 09:00", "2023-02-20 09:00:00"},  // the month the leap month repeats
+      {"2024-12-29 23:59", "2025-01-28 23:59:00"},  // the last day of the year
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lunar);
+    const auto parsed = parseOptions({"--lunar", c.lunar});
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << toUtf8(messageOf(parsed));
+    EXPECT_EQ(std::get<Options>(parsed).moment, time_from_string(c.civil));
+  }
+  EXPECT_FALSE(std::get<Options>(parseOptions({})).dayFromElevenPm);
+  EXPECT_FALSE(std::get<Options>(parseOptions({"--day-from", "0"})).dayFromElevenPm);
+  EXPECT_TRUE(std::get<Options>(parseOptions({"--day-from=23"})).dayFromElevenPm);
 }
 
 // A flag takes no value, not even an empty one; the value of an option may look like a flag.

@@ -60,6 +60,51 @@ std::optional<DatedMoment> dateMoment(Instant instant, const Environment& env, s
   }
 }
 
+// The time cast's numbers at the dated moment: the lunar year's branch, month and day (the next
+// day's from 23:00 when the day turns then), and the hour's branch; empty outside the lunar table.
+std::optional<std::vector<std::int64_t>> timeCastNumbers(const DatedMoment& dated) {
+  auto date = dated.moment.date();
+  if (dated.dayFromElevenPm && dated.moment.time_of_day().hours() == 23)
+    date += boost::gregorian::days(1);
+  const auto lunar = lunarDate(date);
+  if (!lunar) return std::nullopt;
+  const std::int64_t yearBranch = ((lunar->year - 4) % 12 + 12) % 12 + 1;  // 1984 was 甲子
+  return std::vector<std::int64_t>{yearBranch, lunar->month, lunar->day,
+                                   pillarOf(dated.pillars, Pillar::kHour).branch.place() + 1};
+}
+
+// The cast as the options ask for it, and how it was had; the messages go to `err`.
+std::optional<std::pair<RollYao, Casting>> castFor(const Options& options, const DatedMoment& dated,
+                                                   const Environment& env, std::ostream& err) {
+  Casting casting = options.casting;
+  switch (casting.method) {
+    case CastMethod::kRandom: return std::pair(env.cast(), casting);
+    case CastMethod::kCoins:
+    case CastMethod::kYarrow:
+      try {
+        return std::pair(castWithOdds(casting.method, env.entropy()), casting);
+      } catch (const std::exception& e) {
+        err << "shiheng: "_big5
+            << "無法取得作業系統的亂數："_big5 << e.what() << std::endl;
+        return std::nullopt;
+      }
+    case CastMethod::kTime: {
+      const auto numbers = timeCastNumbers(dated);
+      if (!numbers) {
+        err << "shiheng: --time-cast："_big5
+            << "此日超出農曆表的範圍。"_big5 << std::endl;
+        return std::nullopt;
+      }
+      casting.numbers = *numbers;
+      const auto& n = casting.numbers;
+      return std::pair(castFromTime(static_cast<int>(n[0]), static_cast<int>(n[1]),
+                                    static_cast<int>(n[2]), static_cast<int>(n[3])),
+                       casting);
+    }
+    default: return std::pair(*options.lines, casting);
+  }
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args, const Environment& env) {
@@ -126,11 +171,14 @@ int run(const std::vector<std::string>& args, const Environment& env) {
   const auto instant = instantToChart(*options, env, err);
   if (!instant) return 2;
   // Dated before anything is printed: a moment that cannot be dated leaves standard output empty.
-  const auto dated = dateMoment(*instant, env, err);
+  auto dated = dateMoment(*instant, env, err);
   if (!dated) return 1;
+  if (options->dayFromElevenPm) dated = withDayFromElevenPm(*dated);
+  const auto cast = castFor(*options, *dated, env, err);
+  if (!cast) return 1;
 
   if (options->json) {
-    const Chart chart = makeChart(*dated, options->lines ? *options->lines : env.cast());
+    const Chart chart = makeChart(*dated, cast->first, cast->second);
     const Reading reading = makeReading(chart, options->marginMinutes);
     const std::string document = chartJson(chart, reading, jsonQuestion);
     env.out << document;
@@ -140,7 +188,7 @@ int run(const std::vector<std::string>& args, const Environment& env) {
 
   printTitle(out);
   if (options->question) printQuestion(out, printedQuestion);
-  const Chart chart = makeChart(*dated, options->lines ? *options->lines : env.cast());
+  const Chart chart = makeChart(*dated, cast->first, cast->second);
   // The plain chart computes no reading unless it is saved.
   std::optional<Reading> reading;
   if (options->detail || options->save) reading = makeReading(chart, options->marginMinutes);

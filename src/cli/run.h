@@ -30,7 +30,8 @@ struct Environment {
   DataPlaces dataPlaces{};                       // where the solar-term files are looked for
   std::optional<std::filesystem::path> journal;  // where the journal lives, when known
   std::function<std::int64_t()> utcNow = [] { return std::int64_t{std::time(nullptr)}; };
-  std::istream* in = nullptr;  // standard input, for journal import -
+  std::istream* in = nullptr;                          // standard input, for journal import -
+  std::function<std::uint32_t()> entropy = osEntropy;  // for --method; may throw
 };
 
 // Exit status: 0 after a complete run, 1 when the moment cannot be dated (clock or data files),

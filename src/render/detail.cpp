@@ -23,7 +23,7 @@ constexpr std::size_t kLineWidth = 78;
 static_assert([] {
   for (const Words& convention : kConventions)
     if (kIndent.size() + convention.big5.size() > kLineWidth) return false;
-  return true;
+  return kIndent.size() + kDayFromElevenPmConvention.big5.size() <= kLineWidth;
 }());
 
 struct Column {
@@ -218,6 +218,7 @@ void printDetail(std::ostream& stream, const Chart& c, const Reading& r) {
   out.bytes.reserve(4096);
   out << '\n';
   // The head: one line for each group of facts.
+  out << "起卦："_big5 << castingText(c.casting, Form::big5) << '\n';
   if (c.lunar) out << "農曆："_big5 << lunarDateText(*c.lunar, Form::big5) << '\n';
   out << "旬空："_big5 << big5Name(r.voids[0]) << big5Name(r.voids[1]) << kGap << kGap
       << "月建："_big5 << big5Name(r.monthBranch) << big5Name(elementOf(r.monthBranch)) << kGap
@@ -230,7 +231,8 @@ void printDetail(std::ostream& stream, const Chart& c, const Reading& r) {
   printNearBoundaries(out, r);
   const std::string note = elevenPmNote(r, Form::big5);
   for (std::size_t i = 0; i < kConventions.size(); ++i) {
-    out << (i == 0 ? "取法："_big5 : kIndent) << kConventions[i].big5 << '\n';
+    out << (i == 0 ? "取法："_big5 : kIndent) << convention(i, c.dated.dayFromElevenPm).big5
+        << '\n';
     if (i == 0 && !note.empty()) out << kIndent << note << '\n';
   }
   stream << out.bytes << std::flush;

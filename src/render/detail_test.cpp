@@ -30,7 +30,7 @@ const DatedMoment kWorked =
     datedIn2024("2024-03-01 10:30:00", "丙寅"_big5, "甲子"_big5, "己巳"_big5);
 
 std::string detailOf(const DatedMoment& dated, std::string_view lines, int margin = 15) {
-  const Chart chart = makeChart(dated, *castFromLineNumbers(lines));
+  const Chart chart = makeChart(dated, *castFromLineNumbers(lines), {CastMethod::kLines});
   std::ostringstream out;
   printDetail(out, chart, makeReading(chart, margin));
   return out.str();
@@ -55,6 +55,7 @@ TEST_F(DetailTest, WorkedExampleByteForByte) {
   ASSERT_EQ(actual.substr(0, chart.size()), chart) << toUtf8(actual);
   const std::string expected(
       "\n"
+      "起卦：依所給的六爻\n"
       "農曆：甲辰年正月廿一\n"
       "旬空：戌亥　　月建：寅木　　日辰：子水\n"
       "\n"
@@ -86,12 +87,13 @@ TEST_F(DetailTest, WorkedExampleByteForByte) {
       "　　　節氣時刻取自節氣資料檔；隨附者以 ERFA 算太陽視黃經，UTC+8。\n"_big5);
   EXPECT_EQ(toUtf8(actual.substr(chart.size())), toUtf8(expected));
 
-  // A day outside the lunar table has no lunar line; the head starts with the void.
+  // A day outside the lunar table has no lunar line; the void follows the cast.
   const DatedMoment late =
       datedIn2024("2101-06-01 10:30:00", "丙寅"_big5, "甲子"_big5, "己巳"_big5);
   const std::string beyond = detailOf(late, "877779");
-  EXPECT_EQ(beyond.substr(chartOf(late, "877779").size()),
-            "\n" + expected.substr(expected.find("旬空"_big5)))
+  EXPECT_EQ(
+      beyond.substr(chartOf(late, "877779").size()),
+      "\n" + std::string("起卦：依所給的六爻\n"_big5) + expected.substr(expected.find("旬空"_big5)))
       << toUtf8(beyond);
 }
 
@@ -111,7 +113,7 @@ TEST_F(DetailTest, TableColumnsStayAligned) {
       for (int k = 0; k < 6; ++k) lines += "8796"[code >> (2 * k) & 3];
       SCOPED_TRACE(lines + " " + toUtf8(days[d]));
       const std::vector<std::string> out = linesOf(detailOf(dated, lines));
-      std::size_t row = 14;  // the table's header, after the chart and the head
+      std::size_t row = 15;  // the table's header, after the chart and the head
       ASSERT_EQ(out[row].substr(0, 4), "爻位"_big5);
       for (; row < out.size() && !out[row].empty(); ++row) {
         ASSERT_GE(out[row].size(), 58u) << toUtf8(out[row]);

@@ -64,7 +64,7 @@ Outputs render(const Golden& g) {
   const auto civil = boost::posix_time::time_from_string(g.at);
   const Chart chart =
       makeChart(dateInstant(*instantOfLocalTime(civil), DataPlaces(SHIHENG_DATA_DIR)),
-                *castFromLineNumbers(g.lines));
+                *castFromLineNumbers(g.lines), {CastMethod::kLines});
   const Reading reading = makeReading(chart, g.margin);
   const auto print = [&](OutputEncoding encoding, bool detail) {
     std::ostringstream target;

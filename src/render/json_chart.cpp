@@ -189,6 +189,13 @@ std::string chartJson(const Chart& c, const Reading& reading,
       w.text(nameIn(kTokens<kBranchNames>, c.voids[1]));
     });
     w.key<"lines">().string(lineNumbersOf(c.values));
+    constexpr std::array<std::string_view, 7> kMethods{"random", "coins",   "yarrow",   "lines",
+                                                       "time",   "numbers", "hexagrams"};
+    w.key<"method">().string(kMethods[static_cast<std::size_t>(c.casting.method)]);
+    if (!c.casting.numbers.empty())
+      w.key<"methodNumbers">().array([&] {
+        for (const std::int64_t n : c.casting.numbers) w.number(n);
+      });
     hexagramJson(w.key<"primary">(), c.primary, reading.primary);
     hexagramJson(w.key<"changed">(), c.changed, reading.changed);
     w.key<"nuclear">().object([&] {
@@ -214,7 +221,10 @@ std::string chartJson(const Chart& c, const Reading& reading,
     w.key<"conventions">().array([&] {
       const std::string note = elevenPmNote(reading, Form::traditional);
       for (std::size_t i = 0; i < kConventions.size(); ++i) {
-        w.text(kTokens<kConventions>[i]);
+        if (i == 0 && c.dated.dayFromElevenPm)
+          w.utf8(kDayFromElevenPmConvention.traditional);
+        else
+          w.text(kTokens<kConventions>[i]);
         if (i == 0 && !note.empty()) w.utf8(note);
       }
     });

@@ -29,6 +29,24 @@ std::string lunarDateText(const LunarDate& date, Form form) {
       .append(lunarDayWords(date.day).in(form));
 }
 
+std::string castingText(const Casting& casting, Form form) {
+  constexpr std::array<Words, 7> kPhrases{
+      "隨機，四種爻機率相同"_words, "隨機，依三枚錢的機率"_words, "隨機，依蓍草的機率"_words,
+      "依所給的六爻"_words,         "時間起卦："_words,           "數字起卦："_words,
+      "依所給的卦名"_words,
+  };
+  std::string text(kPhrases[static_cast<std::size_t>(casting.method)].in(form));
+  if (casting.method == CastMethod::kTime && casting.numbers.size() == 4) {
+    constexpr std::array<Words, 4> kParts{"年 "_words, "、月 "_words, "、日 "_words, "、時 "_words};
+    for (std::size_t i = 0; i < 4; ++i)
+      text.append(kParts[i].in(form)).append(std::to_string(casting.numbers[i]));
+  } else if (casting.method == CastMethod::kNumbers) {
+    for (std::size_t i = 0; i < casting.numbers.size(); ++i)
+      text.append(i == 0 ? "" : "、"_words.in(form)).append(std::to_string(casting.numbers[i]));
+  }
+  return text;
+}
+
 std::string elevenPmNote(const Reading& reading, Form form) {
   if (!reading.dayFromElevenPm) return {};
   return std::string("此刻在 23:00 與 24:00 之間：以 23:00 換日的學派記作次日"_words.in(form))

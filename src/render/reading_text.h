@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calendar/lunar_calendar.h"
+#include "chart/cast.h"
 #include "reading/reading.h"
 #include "vocabulary/cycle.h"
 #include "vocabulary/words.h"
@@ -27,6 +28,19 @@ inline constexpr std::array<Words, 12> kConventions{
     "反吟、伏吟逐爻而論：動爻化出相沖之支為反吟，化出同支為伏吟。"_words,
     "節氣時刻取自節氣資料檔；隨附者以 ERFA 算太陽視黃經，UTC+8。"_words,
 };
+
+// The first convention for the schools that turn the day at 23:00, in place of kConventions[0].
+// The time cast then counts the lunar day the day pillar names.
+inline constexpr Words kDayFromElevenPmConvention =
+    "子時與日柱皆自 23:00 換為次日；時間起卦也取次日的農曆日。"_words;
+
+// The conventions the chart was read by, in order.
+constexpr const Words& convention(std::size_t i, bool dayFromElevenPm) {
+  return i == 0 && dayFromElevenPm ? kDayFromElevenPmConvention : kConventions[i];
+}
+
+// How the chart was cast, as a short phrase: "數字起卦：3、5", "隨機，依三枚錢的機率".
+std::string castingText(const Casting& casting, Form form);
 
 // "2024-03-05T10:22:46", or with a space between date and time; whole seconds.
 std::string isoTime(boost::posix_time::ptime t, char between = 'T');
