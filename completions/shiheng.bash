@@ -17,7 +17,16 @@ _shiheng() {
   COMPREPLY=()
 
   case $prev in
-    --lines | --question | --search | --margin) return ;;  # digits; free text
+    # Digits, free text, or a lunar moment (today's civil date would be the wrong day).
+    --lines | --question | --search | --margin | --numbers | --hexagrams | --lunar) return ;;
+    --method)
+      COMPREPLY=($(compgen -W "coins yarrow" -- "$cur"))
+      return
+      ;;
+    --day-from)
+      COMPREPLY=($(compgen -W "0 23" -- "$cur"))
+      return
+      ;;
     --at)
       # The present moment shows the form the option wants.
       [[ -z $cur ]] && COMPREPLY=("$(printf '%q' "$(date '+%Y-%m-%d %H:%M')")")
@@ -35,10 +44,15 @@ _shiheng() {
     word=${COMP_WORDS[i]}
     case $word in
       --) return ;;
-      --lines | --at | --question | --search | --since | --margin)
+      --lines | --at | --question | --search | --since | --margin | --method | --lunar | --day-from)
         given+="$word "
         ((i++))
         [[ ${COMP_WORDS[i]-} == = ]] && ((i++))
+        ;;
+      --numbers | --hexagrams)
+        # Their values: up to three numbers, up to two names.
+        given+="$word "
+        while ((i + 1 < COMP_CWORD)) && [[ ${COMP_WORDS[i + 1]} != -* ]]; do ((i++)); done
         ;;
       -*) given+="$word " ;;
       *) words+=("$word") ;;
@@ -49,7 +63,8 @@ _shiheng() {
   local candidates=() extra=()
   case ${words[0]-} in
     "")
-      candidates=(--lines --at --question --save --detail --margin --utf8 --big5 --json)
+      candidates=(--lines --method --time-cast --numbers --hexagrams --at --lunar --day-from
+        --question --save --detail --margin --utf8 --big5 --json)
       [[ $given == " " ]] && candidates+=(--help --version) extra=(journal)
       ;;
     journal)
@@ -78,10 +93,16 @@ _shiheng() {
     *) return ;;
   esac
 
-  # Each option once; --utf8, --big5 and --json choose the one output, which --detail is not.
-  local options=()
+  # Each option once; --utf8, --big5 and --json choose the one output, which --detail is not;
+  # one way of casting, one way of giving the moment.
+  local options=() methods=" --lines --method --time-cast --numbers --hexagrams " group
   for word in "${candidates[@]}"; do
     [[ $given == *" $word "* ]] && continue
+    for group in "$methods" " --at --lunar "; do
+      if [[ $group == *" $word "* ]]; then
+        for i in $group; do [[ $given == *" $i "* ]] && continue 3; done
+      fi
+    done
     case $word in
       --utf8 | --big5 | --json)
         [[ $given == *" --utf8 "* || $given == *" --big5 "* || $given == *" --json "* ]] && continue

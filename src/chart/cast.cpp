@@ -107,8 +107,8 @@ RollYao castFromTime(int year, int month, int day, int hour) {
 RollYao castFromPatterns(LinePattern primary, LinePattern changed) {
   RollYao six{};
   for (std::size_t row = 0; row < six.size(); ++row) {
-    const bool yang = (primary.bits >> row & 1u) != 0;
-    const bool moves = yang != ((changed.bits >> row & 1u) != 0);
+    const bool yang = primary.yang(static_cast<int>(row));
+    const bool moves = yang != changed.yang(static_cast<int>(row));
     six[row] = (yang ? 1 : 0) + (moves ? 2 : 0);
   }
   return six;

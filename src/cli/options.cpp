@@ -616,16 +616,39 @@ constexpr std::string_view kJournalFile =
     "再未設時為 ~/.local/share/shiheng/journal.sqlite3。\n"_big5;
 
 constexpr std::string_view kProgramUsage =
-    "用法：shiheng [--lines DDDDDD] [--at \"YYYY-MM-DD HH:MM[:SS]\"] [--question 占事]\n"
-    "              [--save] [--detail] [--margin 分鐘] [--utf8 | --big5 | --json]\n"_big5;
+    "用法：shiheng [--lines DDDDDD | --method coins|yarrow | --time-cast\n"
+    "               | --numbers A B [C] | --hexagrams 本卦 [變卦]]\n"
+    "              [--at \"YYYY-MM-DD HH:MM[:SS]\" | --lunar \"YYYY-MM-DD HH:MM[:SS]\"]\n"
+    "              [--day-from 0|23] [--question 占事] [--save] [--detail]\n"
+    "              [--margin 分鐘] [--utf8 | --big5 | --json]\n"_big5;
 
 constexpr std::string_view kProgramHelp =
     "\n"
     "不帶參數時，以此刻起卦並排出納甲盤。\n"
     "  --lines DDDDDD  以實際擲錢所得的六爻排盤，由初爻到上爻：\n"
     "                  6 老陰（動）、7 少陽、8 少陰、9 老陽（動），例如 877779\n"
+    "  --method coins|yarrow\n"
+    "                  隨機起卦，依實物的機率，取自作業系統的亂數：coins 三枚錢\n"
+    "                  （6、9 各 1/8，7、8 各 3/8），yarrow 蓍草（6 為 1/16、\n"
+    "                  7 為 5/16、8 為 7/16、9 為 3/16），例如 --method coins\n"
+    "  --time-cast     時間起卦（梅花易數）：農曆年支數（子 1 至亥 12）、月、日之和\n"
+    "                  除以 8 得上卦，再加時支數除以 8 得下卦、除以 6 得動爻；\n"
+    "                  卦數乾 1 兌 2 離 3 震 4 巽 5 坎 6 艮 7 坤 8，餘 0 作 8、動爻\n"
+    "                  餘 0 作 6；閏月作本月，23:00 起為子時；時刻取 --at 或此刻\n"
+    "  --numbers A B [C]\n"
+    "                  數字起卦：A 除以 8 得上卦，B 除以 8 得下卦，A+B（給了 C 則\n"
+    "                  用 C）除以 6 得動爻；皆為 1 到 1000000000 的整數，例如\n"
+    "                  --numbers 3 5\n"
+    "  --hexagrams 本卦 [變卦]\n"
+    "                  依卦名排盤，全名或簡稱、繁簡皆可，兩卦相異之爻為動爻，只給\n"
+    "                  一卦則無動爻，例如 --hexagrams 天風姤 乾\n"
+    "                  起卦的方法（以上與 --lines）只能選一個；都不給時隨機起卦\n"
     "  --at 時刻       以此當地時刻排盤，而不用現在的時鐘；夏令時間結束時重複的\n"
     "                  一小時取先出現的一次，開始時跳過的時刻不存在\n"
+    "  --lunar 時刻    以農曆時刻排盤，閏月寫作 閏MM 或 LMM，與其西曆時刻的盤\n"
+    "                  相同，例如 --lunar \"2023-閏02-01 09:00\"\n"
+    "  --day-from 0|23 日柱幾時換日：0（預設）為 00:00；23 為 23:00，此後日柱、\n"
+    "                  六獸、旬空、神煞與日辰皆取次日，時間起卦也取次日的農曆日\n"
     "  --utf8          以 UTF-8 輸出同一張盤\n"
     "  --big5          以 Big5 輸出同一張盤\n"
     "  --json          以 JSON（UTF-8）輸出盤的全部資料，連同斷卦的細節，不暫停\n"
