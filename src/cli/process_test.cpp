@@ -109,8 +109,8 @@ TEST_F(ProcessTest, TheDetailViewFollowsTheChart) {
   const Result plain = runIn(dir_, argv);
   const std::string prompt("請按任意鍵繼續 . . . \n"_big5);
   const std::string chart = plain.out.substr(0, plain.out.size() - prompt.size());
-  EXPECT_TRUE(
-      detail.out.starts_with(chart + std::string("\n農曆：甲辰年正月廿一\n旬空：戌亥"_big5)))
+  EXPECT_TRUE(detail.out.starts_with(
+      chart + std::string("\n起卦：依所給的六爻\n農曆：甲辰年正月廿一\n旬空：戌亥"_big5)))
       << toUtf8(detail.out);
   EXPECT_NE(detail.out.find("\n上爻　　父母戌土　死　　剋　"_big5), std::string::npos);
   EXPECT_TRUE(detail.out.ends_with(std::string("UTC+8。\n"_big5) + prompt)) << toUtf8(detail.out);
