@@ -1,5 +1,8 @@
 #include "reading/reading.h"
 
+#include "reading/summary.h"
+#include "reading/use_god.h"
+
 namespace shiheng {
 namespace {
 
@@ -34,9 +37,193 @@ HexagramReading readHexagram(const std::array<StemBranch, 6>& lines) {
   return {sixClash(branches), sixCombine(branches)};
 }
 
+bool strong(Strength s) {
+  return s == Strength::kProsperous || s == Strength::kAssisted;
+}
+
+// 旺不為空: a void line is false when strong by the month, moving openly, or helped by the day;
+// a month-broken one is always true.
+bool trueVoid(const LineReading& l, bool moving) {
+  if (l.monthBroken) return true;
+  const bool dayHelps =
+      l.day.has(Tag::kGenerates) || l.day.has(Tag::kSupports) || l.day.has(Tag::kPresides);
+  return !(strong(l.strength) || moving || dayHelps);
+}
+
+std::size_t rowOf(int line) {
+  return static_cast<std::size_t>(6 - line);
+}
+
+// Clashed by the day, or by another line that moves openly.
+bool harmed(const Reading& r, std::size_t row) {
+  if (r.rows[row].primary.day.has(Tag::kClashes)) return true;
+  for (std::size_t other = 0; other < 6; ++other)
+    if (other != row && r.rows[other].moving &&
+        clashes(r.rows[other].primary.branch, r.rows[row].primary.branch))
+      return true;
+  return false;
+}
+
+UseGodReading readUseGod(const Chart& chart, const Reading& r, UseWho who) {
+  UseGodReading u;
+  u.who = who;
+  if (who == UseWho::kSelf || who == UseWho::kResponse) {
+    const bool self = who == UseWho::kSelf;
+    u.line = self ? chart.primary.shiYing.self : chart.primary.shiYing.response;
+    u.candidates = {*u.line};
+    u.rule = self ? UseRule::kSelf : UseRule::kResponse;
+  } else {
+    const auto relative = static_cast<Relative>(who);
+    std::vector<UseCandidate> candidates;
+    for (int line = 1; line <= 6; ++line) {
+      const std::size_t row = rowOf(line);
+      if (chart.primaryKin[row] != relative) continue;
+      const LineReading& l = r.rows[row].primary;
+      candidates.push_back(
+          {line, r.rows[row].moving, l.month.has(Tag::kPresides) || l.day.has(Tag::kPresides),
+           line == chart.primary.shiYing.self, line == chart.primary.shiYing.response,
+           (l.isVoid && !l.voidFilled) || l.monthBroken, harmed(r, row)});
+      u.candidates.push_back(line);
+    }
+    if (!candidates.empty()) {
+      const UseChoice choice = chooseUseLine(candidates);
+      u.line = choice.line;
+      u.rule = choice.rule;
+      u.timing = choice.timing;
+    } else {
+      u.rule = UseRule::kAbsent;
+      for (int line = 1; line <= 6; ++line)
+        if (chart.hidden[rowOf(line)] == relative) {
+          u.line = line;
+          u.hidden = true;
+          u.rule = UseRule::kHidden;
+          break;
+        }
+      // Where else it shows, which some schools take first.
+      for (int line = 1; line <= 6; ++line) {
+        const std::size_t row = rowOf(line);
+        if (r.rows[row].moving && chart.changedKin[row] == relative)
+          u.alsoAt.push_back({chart.changedLines[row].branch, TriadSource::kChanged, line});
+      }
+      if (kinOf(chart.primary.palaceElement, elementOf(r.monthBranch)) == relative)
+        u.alsoAt.push_back({r.monthBranch, TriadSource::kMonth, 0});
+      if (kinOf(chart.primary.palaceElement, elementOf(r.dayBranch)) == relative)
+        u.alsoAt.push_back({r.dayBranch, TriadSource::kDay, 0});
+    }
+  }
+  if (!u.line) return u;
+  const RowReading& at = r.rows[rowOf(*u.line)];
+  u.element = u.hidden ? at.hidden->element : at.primary.element;
+  for (int line = 1; line <= 6; ++line) {
+    const RowReading& rr = r.rows[rowOf(line)];
+    if (!rr.moving || (line == *u.line && !u.hidden)) continue;
+    if (generates(rr.primary.element, u.element)) u.generatedBy.push_back(line);
+    if (controls(rr.primary.element, u.element)) u.controlledBy.push_back(line);
+    const auto role = roleOf(u.element, rr.primary.element);
+    u.sourceMoves = u.sourceMoves || role == Role::kSource;
+    u.tabooMoves = u.tabooMoves || role == Role::kTaboo;
+  }
+  return u;
+}
+
+HiddenOut readHiddenOut(const Reading& r, const RowReading& rr) {
+  const LineReading& h = *rr.hidden;
+  const LineReading& f = rr.primary;
+  HiddenFacts facts;
+  facts.strength = h.strength;
+  facts.month = h.month;
+  facts.day = h.day;
+  facts.isVoid = h.isVoid;
+  facts.monthBroken = h.monthBroken;
+  facts.atDay = h.growth;
+  facts.atMonth = growth(h.element, r.monthBranch);
+  facts.atFlying = growth(h.element, f.branch);
+  facts.flying = rr.flying;
+  facts.flyingStrength = f.strength;
+  facts.flyingVoid = f.isVoid && !f.voidFilled;
+  facts.flyingBroken = f.monthBroken;
+  facts.flyingAtDay = f.growth;
+  facts.flyingAtMonth = growth(f.element, r.monthBranch);
+  const auto struck = [](Tags t) {
+    return t.has(Tag::kClashes) || t.has(Tag::kControls) || t.has(Tag::kFillsVoid);
+  };
+  facts.flyingStruck = struck(f.month) || struck(f.day);
+  for (const RowReading& m : r.rows) {
+    if (!m.moving) continue;
+    const LineReading& l = m.primary;
+    if (&m != &rr && (clashes(l.branch, f.branch) || controls(l.element, f.element)))
+      facts.flyingStruck = true;
+    if (generates(l.element, h.element)) facts.movingGenerates = true;
+    if (l.element == h.element) facts.movingSupports = true;
+  }
+  return hiddenOut(facts);
+}
+
+std::vector<TriadBranch> triadSources(const Chart& chart, const Reading& r) {
+  // In the order preferred when several supply one branch.
+  std::vector<TriadBranch> sources;
+  const auto add = [&](TriadSource from, auto pick) {
+    for (int line = 1; line <= 6; ++line)
+      if (const auto b = pick(r.rows[rowOf(line)], rowOf(line)))
+        sources.push_back({*b, from, line});
+  };
+  using Branch = std::optional<BranchIndex>;
+  add(TriadSource::kMoving, [](const RowReading& rr, std::size_t) {
+    return rr.moving ? Branch(rr.primary.branch) : Branch();
+  });
+  add(TriadSource::kHiddenMoving, [](const RowReading& rr, std::size_t) {
+    return rr.primary.hiddenMoving ? Branch(rr.primary.branch) : Branch();
+  });
+  add(TriadSource::kChanged, [&](const RowReading& rr, std::size_t row) {
+    return rr.moving ? Branch(chart.changedLines[row].branch) : Branch();
+  });
+  add(TriadSource::kStill, [](const RowReading& rr, std::size_t) {
+    return !rr.moving && !rr.primary.hiddenMoving ? Branch(rr.primary.branch) : Branch();
+  });
+  sources.push_back({r.monthBranch, TriadSource::kMonth, 0});
+  sources.push_back({r.dayBranch, TriadSource::kDay, 0});
+  return sources;
+}
+
+TrigramIndex innerTrigram(LinePattern p) {
+  return trigramOf((p.yang(5) ? 4u : 0u) | (p.yang(4) ? 2u : 0u) | (p.yang(3) ? 1u : 0u));
+}
+TrigramIndex outerTrigram(LinePattern p) {
+  return trigramOf((p.yang(2) ? 4u : 0u) | (p.yang(1) ? 2u : 0u) | (p.yang(0) ? 1u : 0u));
+}
+
+void readSummary(const Chart& chart, Reading& r) {
+  int moving = 0;
+  for (const RowReading& rr : r.rows) moving += rr.moving;
+  r.movement = movement(moving);
+  r.clashHarmonyChange = clashHarmonyChange(moving > 0, r.primary.clash, r.primary.harmony,
+                                            r.changed.clash, r.changed.harmony);
+  r.innerChange =
+      trigramChange(innerTrigram(chart.primary.pattern), innerTrigram(chart.changed.pattern));
+  r.outerChange =
+      trigramChange(outerTrigram(chart.primary.pattern), outerTrigram(chart.changed.pattern));
+
+  const StemBranch day = pillarOf(chart.dated.pillars, Pillar::kDay);
+  // The civil date of the day pillar: the next one from 23:00 where the day turns then.
+  boost::gregorian::date date = chart.dated.moment.date();
+  if (chart.dated.dayFromElevenPm && chart.dated.moment.time_of_day().hours() == 23)
+    date += boost::gregorian::days(1);
+  for (const BranchIndex v : r.voids) {
+    bool held = false;
+    for (const RowReading& rr : r.rows)
+      held = held || rr.primary.branch == v || (rr.moving && rr.changed.branch == v) ||
+             (rr.hidden && rr.hidden->branch == v);
+    if (!held) continue;
+    const VoidDays d = voidDays(day, v);
+    r.voidTiming.push_back({v, date + boost::gregorian::days(d.fill),
+                            date + boost::gregorian::days(d.clash),
+                            date + boost::gregorian::days(d.leave)});
+  }
+}
+
 }  // namespace
 
-Reading makeReading(const Chart& chart, int marginMinutes) {
+Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho> use) {
   const StemBranch day = pillarOf(chart.dated.pillars, Pillar::kDay);
   const BranchIndex month = pillarOf(chart.dated.pillars, Pillar::kMonth).branch;
   const Context c{voidBranches(day), month, day.branch, spirits(day, month)};
@@ -54,18 +241,26 @@ Reading makeReading(const Chart& chart, int marginMinutes) {
     rr.moving = chart.cast.lines[row].moving();
     if (rr.moving) {
       rr.change = changes(b1, b2, c.voids, c.month);
+    } else if (clashes(c.day, b1) && rr.primary.isVoid && !rr.primary.monthBroken) {
+      // 空逢沖而有用: the day's clash fills the void of a still line that is not broken.
+      rr.primary.voidFilled = true;
+      rr.primary.day.remove(Tag::kClashes);
+      rr.primary.day.add(Tag::kFillsVoid);
     } else if (clashes(c.day, b1)) {
       // A still line that the day clashes: stirred when the month makes it strong, else broken.
-      const Strength s = rr.primary.strength;
-      const bool strong = s == Strength::kProsperous || s == Strength::kAssisted;
-      rr.primary.hiddenMoving = strong;
-      rr.primary.dayBroken = !strong;
+      rr.primary.hiddenMoving = strong(rr.primary.strength);
+      rr.primary.dayBroken = !rr.primary.hiddenMoving;
     }
+    rr.primary.trueVoid = rr.primary.isVoid && trueVoid(rr.primary, rr.moving);
+    rr.changed.trueVoid = rr.changed.isVoid && trueVoid(rr.changed, false);
     if (chart.hidden[row]) {
       rr.hidden = readLine(c, chart.pureLines[row].branch);
+      rr.hidden->trueVoid = rr.hidden->isVoid && trueVoid(*rr.hidden, false);
       rr.flying = flying(rr.primary.element, rr.hidden->element);
     }
   }
+  for (RowReading& rr : r.rows)
+    if (rr.hidden) rr.out = readHiddenOut(r, rr);
 
   r.primary = readHexagram(chart.primaryLines);
   r.changed = readHexagram(chart.changedLines);
@@ -82,6 +277,22 @@ Reading makeReading(const Chart& chart, int marginMinutes) {
       chart.dated.pillars, marginMinutes, chart.dated.dayFromElevenPm ? 23 : 0);
   if (!chart.dated.dayFromElevenPm && chart.dated.moment.time_of_day().hours() == 23)
     r.dayFromElevenPm = day + 1;
+
+  readSummary(chart, r);
+  if (use) {
+    r.useGod = readUseGod(chart, r, *use);
+    if (const auto& u = *r.useGod; u.line) {
+      for (RowReading& rr : r.rows) {
+        rr.primary.role = roleOf(u.element, rr.primary.element);
+        if (rr.hidden) rr.hidden->role = roleOf(u.element, rr.hidden->element);
+      }
+      RowReading& at = r.rows[rowOf(*u.line)];
+      (u.hidden ? at.hidden->role : at.primary.role) = Role::kUse;
+    }
+  }
+  r.triads = triads(triadSources(chart, r));
+  if (r.useGod && r.useGod->line)
+    for (Triad& t : r.triads) t.toUseGod = toUseGod(r.useGod->element, t.element);
   return r;
 }
 

@@ -4,13 +4,16 @@
 #pragma once
 
 #include <array>
+#include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <optional>
 #include <vector>
 
 #include "chart/chart.h"
+#include "reading/hidden_out.h"
 #include "reading/near_boundaries.h"
 #include "reading/rules.h"
 #include "reading/spirits.h"
+#include "reading/triads.h"
 #include "vocabulary/cycle.h"
 
 namespace shiheng {
@@ -25,7 +28,14 @@ struct LineReading {
   bool monthBroken = false;
   bool dayBroken = false;     // still primary lines only
   bool hiddenMoving = false;  // still primary lines only
-  Spirits spirits;            // the stars on the line's branch
+  // 沖空: a still primary line, void and not month-broken, that the day clashes; the clash fills
+  // the void, and the line is neither 日破 nor 暗動.
+  bool voidFilled = false;
+  // Of a void line: 真空, else a false void (旺不為空: 旺 or 相 by the month, moving openly, or
+  // generated, supported or presided over by the day). Month-broken, it is always true.
+  bool trueVoid = false;
+  Spirits spirits;           // the stars on the line's branch
+  std::optional<Role> role;  // towards the use god; primary lines and hidden spirits only
 };
 
 struct RowReading {
@@ -35,6 +45,29 @@ struct RowReading {
   Changes change;                     // empty for a still row
   std::optional<LineReading> hidden;  // the hidden spirit (伏神) on the row
   Flying flying{};                    // the row's line against its hidden spirit
+  HiddenOut out;                      // whether the hidden spirit comes out
+};
+
+// The use god (用神) that --use names, and the facts around it.
+struct UseGodReading {
+  UseWho who{};
+  std::optional<int> line;      // 1 at the bottom; a hidden spirit's is the line it hides under
+  bool hidden = false;          // the relative is absent: the use god is its hidden spirit
+  std::vector<int> candidates;  // the lines that carry the relative, bottom first
+  UseRule rule{};
+  std::vector<int> timing;  // candidates set aside only for being void or broken
+  // An absent relative elsewhere: a changed line (kChanged, its line), the month or the day.
+  std::vector<TriadBranch> alsoAt;
+  ElementIndex element;
+  std::vector<int> generatedBy, controlledBy;    // the lines moving openly that do so, bottom first
+  bool sourceMoves = false, tabooMoves = false;  // a 原神 or a 忌神 moves openly
+};
+
+// When a void branch that a line holds fills, is clashed and ends: the first day after the
+// chart's of its branch (填實), of the branch that clashes it (沖空), and the next 甲 day (出空).
+struct VoidTiming {
+  BranchIndex branch;
+  boost::gregorian::date fill, clash, leave;
 };
 
 struct HexagramReading {
@@ -54,8 +87,16 @@ struct Reading {
   std::vector<NearBoundary> nearBoundaries;
   // Between 23:00 and 24:00: the day pillar of the schools that start the day at 23:00.
   std::optional<StemBranch> dayFromElevenPm;
+
+  std::optional<UseGodReading> useGod;  // with --use
+  std::vector<Triad> triads;
+  std::optional<Movement> movement;
+  std::optional<ClashHarmonyChange> clashHarmonyChange;
+  std::optional<Change> innerChange, outerChange;  // the trigrams' 反吟 and 伏吟
+  std::vector<VoidTiming> voidTiming;
 };
 
-Reading makeReading(const Chart& chart, int marginMinutes = kDefaultMarginMinutes);
+Reading makeReading(const Chart& chart, int marginMinutes = kDefaultMarginMinutes,
+                    std::optional<UseWho> use = std::nullopt);
 
 }  // namespace shiheng

@@ -73,7 +73,7 @@ TEST_F(ReadingTest, WorkedExample) {
   EXPECT_EQ(describe(r.rows[0].changed), "未土 死 月剋 日害 帝旺 貴人");
   EXPECT_EQ(joined(r.rows[0].change), "退神");
   EXPECT_TRUE(r.rows[1].change.empty());
-  EXPECT_EQ(describe(*r.rows[4].hidden), "寅木 旺 月扶 日生 沐浴 祿神驛馬");
+  EXPECT_EQ(describe(*r.rows[4].hidden), "寅木 旺 月臨 日生 沐浴 祿神驛馬");
   EXPECT_EQ(r.rows[4].flying, Flying::kFlyingGenerates);
 
   EXPECT_EQ(nameOf(r.body), "午");
@@ -143,6 +143,121 @@ TEST_F(ReadingTest, NearBoundariesAndTheHourBeforeMidnight) {
   EXPECT_TRUE(none.nearBoundaries.empty());
   EXPECT_EQ(none.marginMinutes, 0);
   EXPECT_TRUE(none.dayFromElevenPm);  // a school choice, not a boundary: the margin leaves it
+}
+
+// The three mends, on the casts where the first reading had them wrong.
+TEST_F(ReadingTest, ClashFilledVoidPresidingLineAndHiddenSpiritThatStaysIn) {
+  // 877777 at 2024-03-05 10:30, 戊辰 day, void 戌亥: 上爻 戌 is still, void, not broken (卯
+  // month), and clashed by the day: 沖空, neither 日破 nor 暗動 (空逢沖而有用).
+  const Reading filled = makeReading(chartOf(
+      moment("2024-03-05 10:30:00", "甲辰"_big5, "丁卯"_big5, "戊辰"_big5, "丁巳"_big5), "877777"));
+  const LineReading& top = filled.rows[0].primary;
+  EXPECT_EQ(describe(top), "戌土 死 月剋合 日扶沖空 墓 空");
+  EXPECT_TRUE(top.voidFilled);
+  EXPECT_FALSE(top.trueVoid);  // the day, 辰, supports it: 旺不為空
+
+  // 999999 at 2024-04-20 09:00, 戊辰 month: 三爻 辰 is 臨 in the month, not 扶刑.
+  const Reading presiding = makeReading(chartOf(
+      moment("2024-04-20 09:00:00", "甲辰"_big5, "戊辰"_big5, "甲寅"_big5, "己巳"_big5), "999999"));
+  EXPECT_EQ(joined(presiding.rows[3].primary.month), "臨");
+
+  // 797976 at 1942-06-15 22:36, 己亥 day: the hidden 巳 under 二爻 is clashed and controlled by the
+  // day, where it is also 絕, and stays in though the 午 month makes it 旺.
+  const Reading hidden = makeReading(chartOf(
+      moment("1942-06-15 22:36:00", "壬午"_big5, "丙午"_big5, "己亥"_big5, "乙亥"_big5), "797976"));
+  ASSERT_TRUE(hidden.rows[4].hidden);
+  EXPECT_EQ(nameOf(hidden.rows[4].hidden->branch), "巳");
+  EXPECT_FALSE(hidden.rows[4].out.out);
+  EXPECT_EQ(joined(hidden.rows[4].out.blocked), "日沖日剋墓絕於日");  // 火絕在亥
+}
+
+TEST_F(ReadingTest, TrueAndFalseVoid) {
+  // The worked example, void 戌亥: 上爻 戌 moves, so its void is false; 二爻 亥 is 休 in the 寅
+  // month but the 子 day supports it: false too.
+  const Reading r = makeReading(chartOf(kWorkedMoment, "877779"));
+  EXPECT_FALSE(r.rows[0].primary.trueVoid);
+  EXPECT_FALSE(r.rows[4].primary.trueVoid);
+  const Reading still = makeReading(chartOf(
+      moment("2024-03-01 10:30:00", "甲辰"_big5, "戊辰"_big5, "甲寅"_big5, "己巳"_big5), "877777"));
+  // 甲寅 day, void 子丑: 初爻 丑, 旺 in the 辰 month, is a false void; still and weak lines
+  // with no help from the day are true.
+  EXPECT_EQ(nameOf(still.rows[5].primary.branch), "丑");
+  EXPECT_TRUE(still.rows[5].primary.isVoid);
+  EXPECT_FALSE(still.rows[5].primary.trueVoid);
+  const Reading weak = makeReading(chartOf(
+      moment("2024-03-01 10:30:00", "甲辰"_big5, "丙寅"_big5, "甲寅"_big5, "己巳"_big5), "877777"));
+  EXPECT_TRUE(weak.rows[5].primary.isVoid);
+  EXPECT_TRUE(weak.rows[5].primary.trueVoid);  // 丑 is 死 in the 寅 month, the 寅 day controls it
+}
+
+TEST_F(ReadingTest, UseGodRolesAndTriads) {
+  // The worked example, 天風姤 of the 乾 palace (金): no line is 妻財 (木), so the use god is the
+  // hidden 寅 under 二爻; the 寅 month is 妻財 too.
+  const Chart chart = chartOf(kWorkedMoment, "877779");
+  const Reading wealth = makeReading(chart, kDefaultMarginMinutes, UseWho::kWealth);
+  ASSERT_TRUE(wealth.useGod && wealth.useGod->line);
+  const UseGodReading& u = *wealth.useGod;
+  EXPECT_EQ(*u.line, 2);
+  EXPECT_TRUE(u.hidden);
+  EXPECT_EQ(u.rule, UseRule::kHidden);
+  EXPECT_TRUE(u.candidates.empty());
+  ASSERT_EQ(u.alsoAt.size(), 1u);
+  EXPECT_EQ(u.alsoAt[0].from, TriadSource::kMonth);
+  EXPECT_EQ(wealth.rows[4].hidden->role, Role::kUse);
+  // 水生木 原神, 金剋木 忌神, 土生金 仇神; 火 is what 木 generates: none.
+  const std::optional<Role> roles[] = {Role::kEnemy, Role::kTaboo,  std::nullopt,
+                                       Role::kTaboo, Role::kSource, Role::kEnemy};
+  for (std::size_t row = 0; row < 6; ++row)
+    EXPECT_EQ(wealth.rows[row].primary.role, roles[row]) << row;
+  EXPECT_FALSE(u.sourceMoves);
+  EXPECT_FALSE(u.tabooMoves);  // 戌, the only moving line, is 仇神
+  // 寅 month, 午 stirred by the day (暗動), 戌 moving: a fire triad, which the use god generates.
+  ASSERT_EQ(wealth.triads.size(), 1u);
+  EXPECT_TRUE(wealth.triads[0].full);
+  EXPECT_EQ(nameOf(wealth.triads[0].element), "火");
+  EXPECT_EQ(wealth.triads[0].toUseGod, ToUseGod::kGeneratedBy);
+
+  // 兄弟 on 五爻 申 and 三爻 酉, both still: 申 is broken by the 寅 month, so 酉, and 申 waits.
+  const Reading brothers = makeReading(chart, kDefaultMarginMinutes, UseWho::kBrothers);
+  EXPECT_EQ(*brothers.useGod->line, 3);
+  EXPECT_EQ(brothers.useGod->rule, UseRule::kNotVoidOrBroken);
+  EXPECT_EQ(brothers.useGod->candidates, (std::vector<int>{3, 5}));
+  EXPECT_EQ(brothers.useGod->timing, std::vector<int>{5});
+  EXPECT_EQ(brothers.rows[3].primary.role, Role::kUse);
+  EXPECT_EQ(brothers.rows[1].primary.role, std::nullopt);  // the other 兄弟: its own element
+
+  const Reading self = makeReading(chart, kDefaultMarginMinutes, UseWho::kSelf);
+  EXPECT_EQ(*self.useGod->line, 1);
+  EXPECT_EQ(self.useGod->rule, UseRule::kSelf);
+  EXPECT_FALSE(makeReading(chart).useGod);
+}
+
+TEST_F(ReadingTest, SummaryOfTheWorkedExample) {
+  const Reading r = makeReading(chartOf(kWorkedMoment, "877779"));
+  EXPECT_EQ(r.movement, Movement::kOneMoves);
+  EXPECT_FALSE(r.clashHarmonyChange);
+  EXPECT_FALSE(r.innerChange);  // 巽 stays 巽
+  EXPECT_FALSE(r.outerChange);  // 乾 into 兌
+  // 乾為天 wholly into 坤為地: 乾 into 坤 is neither 反吟 nor 伏吟 of the trigrams.
+  const Reading all = makeReading(chartOf(kWorkedMoment, "999999"));
+  EXPECT_EQ(all.movement, Movement::kAllMove);
+  EXPECT_FALSE(all.innerChange || all.outerChange);
+  // 乾為天 with lines 2 and 3 moving: the inner 乾 into 震, 伏吟 of the trigram.
+  const Reading repeat = makeReading(chartOf(kWorkedMoment, "799777"));
+  EXPECT_EQ(repeat.innerChange, Change::kRepeat);
+  EXPECT_FALSE(repeat.outerChange);
+}
+
+TEST_F(ReadingTest, VoidTimingAcrossTheMonthEnd) {
+  // 辛酉 day, 2024-02-27, void 子丑: 丑 on 初爻 fills on 乙丑 2024-03-02, across the leap day,
+  // 未 clashes it on 辛未 03-08, and the decade ends on 甲子 03-01. No line holds 子.
+  const Reading r = makeReading(chartOf(
+      moment("2024-02-27 10:30:00", "甲辰"_big5, "丙寅"_big5, "辛酉"_big5, "癸巳"_big5), "877779"));
+  ASSERT_EQ(r.voidTiming.size(), 1u);
+  EXPECT_EQ(nameOf(r.voidTiming[0].branch), "丑");
+  EXPECT_EQ(boost::gregorian::to_iso_extended_string(r.voidTiming[0].fill), "2024-03-02");
+  EXPECT_EQ(boost::gregorian::to_iso_extended_string(r.voidTiming[0].clash), "2024-03-08");
+  EXPECT_EQ(boost::gregorian::to_iso_extended_string(r.voidTiming[0].leave), "2024-03-01");
 }
 
 }  // namespace

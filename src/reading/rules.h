@@ -98,9 +98,15 @@ constexpr Strength strength(ElementIndex month, ElementIndex line) {
 
 using Tags = FlagSet<Tag>;
 
+// A line on the month's or the day's own branch is 臨, at its strongest (爻與日月同也): not 扶,
+// and not 刑, since a branch punishes itself only between two lines.
 constexpr Tags tags(BranchIndex by, BranchIndex line) {
-  const ElementIndex e = elementOf(by), l = elementOf(line);
   Tags t;
+  if (by == line) {
+    t.add(Tag::kPresides);
+    return t;
+  }
+  const ElementIndex e = elementOf(by), l = elementOf(line);
   if (e == l) t.add(Tag::kSupports);
   if (generates(e, l)) t.add(Tag::kGenerates);
   if (controls(e, l)) t.add(Tag::kControls);

@@ -131,14 +131,25 @@ TEST(RulesTest, MonthAndDayTags) {
     std::string_view by, line, tags;
   };
   const Case cases[] = {
-      {"寅"_big5, "戌"_big5, "剋"_big5},     {"寅"_big5, "申"_big5, "沖刑"_big5},
-      {"巳"_big5, "申"_big5, "剋合刑"_big5}, {"寅"_big5, "巳"_big5, "生刑害"_big5},
-      {"辰"_big5, "辰"_big5, "扶刑"_big5},   {"寅"_big5, "寅"_big5, "扶"_big5},
-      {"子"_big5, "午"_big5, "剋沖"_big5},   {"未"_big5, "丑"_big5, "扶沖刑"_big5},
-      {"子"_big5, "丑"_big5, "合"_big5},     {"午"_big5, "丑"_big5, "生害"_big5},
-      {"子"_big5, "卯"_big5, "生刑"_big5},   {"卯"_big5, "子"_big5, "刑"_big5},
-      {"亥"_big5, "寅"_big5, "生合"_big5},   {"酉"_big5, "戌"_big5, "害"_big5},
-      {"子"_big5, "戌"_big5, ""_big5},       {"戌"_big5, "子"_big5, "剋"_big5},
+      {"寅"_big5, "戌"_big5, "剋"_big5},
+      {"寅"_big5, "申"_big5, "沖刑"_big5},
+      {"巳"_big5, "申"_big5, "剋合刑"_big5},
+      {"寅"_big5, "巳"_big5, "生刑害"_big5},
+      // 爻與日月同也: the month's or day's own branch is 臨, never 扶, and 辰 is not 自刑 by its
+      // own month (自刑 needs two lines).
+      {"辰"_big5, "辰"_big5, "臨"_big5},
+      {"寅"_big5, "寅"_big5, "臨"_big5},
+      {"卯"_big5, "寅"_big5, "扶"_big5},
+      {"子"_big5, "午"_big5, "剋沖"_big5},
+      {"未"_big5, "丑"_big5, "扶沖刑"_big5},
+      {"子"_big5, "丑"_big5, "合"_big5},
+      {"午"_big5, "丑"_big5, "生害"_big5},
+      {"子"_big5, "卯"_big5, "生刑"_big5},
+      {"卯"_big5, "子"_big5, "刑"_big5},
+      {"亥"_big5, "寅"_big5, "生合"_big5},
+      {"酉"_big5, "戌"_big5, "害"_big5},
+      {"子"_big5, "戌"_big5, ""_big5},
+      {"戌"_big5, "子"_big5, "剋"_big5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(toUtf8(c.by) + toUtf8(c.line));

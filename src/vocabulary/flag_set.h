@@ -11,6 +11,9 @@ struct FlagSet {
 
   constexpr bool has(E e) const { return (bits >> static_cast<int>(e) & 1) != 0; }
   constexpr void add(E e) { bits = static_cast<std::uint16_t>(bits | 1u << static_cast<int>(e)); }
+  constexpr void remove(E e) {
+    bits = static_cast<std::uint16_t>(bits & ~(1u << static_cast<int>(e)));
+  }
   constexpr bool empty() const { return bits == 0; }
   friend constexpr bool operator==(FlagSet, FlagSet) = default;
 

@@ -52,8 +52,10 @@ enum class Tag : std::uint8_t {
   kControls,   // 剋
   kCombines,   // 合
   kClashes,    // 沖
+  kFillsVoid,  // 沖空: the day's clash on a still void line, which fills the void
   kPunishes,   // 刑
   kHarms,      // 害
+  kPresides,   // 臨: the line's branch is the month's or the day's own
 };
 
 // 長生十二宮, from 長生.
@@ -94,6 +96,96 @@ enum class Flying : std::uint8_t {
   kHiddenGenerates,  // 伏生飛
   kHiddenControls,   // 伏剋飛
 };
+
+// Who the question is about (用神): one of the relatives, in their order, or 世 or 應.
+enum class UseWho : std::uint8_t {
+  kParents,
+  kBrothers,
+  kOffspring,
+  kWealth,
+  kOfficial,
+  kSelf,      // 世
+  kResponse,  // 應
+};
+
+// The rule that chose the use god's line, in the order the rules are tried.
+enum class UseRule : std::uint8_t {
+  kOnly,             // the relative shows once
+  kMoving,           // a moving line over a still one
+  kPresiding,        // 臨月 or 臨日
+  kSelf,             // the line holding 世
+  kResponse,         // the line holding 應
+  kNotVoidOrBroken,  // neither void nor month-broken
+  kUnharmed,         // not clashed by the day or by another moving line
+  kLower,            // the lower line, a fixed last resort
+  kHidden,           // the relative is absent: its hidden spirit
+  kAbsent,           // neither shown nor hidden
+};
+
+// A line's role towards the use god.
+enum class Role : std::uint8_t {
+  kUse,     // 用神
+  kSource,  // 原神: generates the use god
+  kTaboo,   // 忌神: controls the use god
+  kEnemy,   // 仇神: generates the 忌神
+};
+
+// How an element stands to the use god's.
+enum class ToUseGod : std::uint8_t {
+  kSame,
+  kGenerates,     // generates the use god
+  kControls,      // controls the use god
+  kGeneratedBy,   // the use god generates it
+  kControlledBy,  // the use god controls it
+};
+
+// Where a branch of a triad (三合局) comes from.
+enum class TriadSource : std::uint8_t {
+  kMoving,        // a line that moves openly
+  kHiddenMoving,  // a still line stirred by the day (暗動)
+  kChanged,       // the changed line of a moving line
+  kStill,         // a still line
+  kMonth,
+  kDay,
+};
+
+// Why a hidden spirit cannot come out (伏神不出).
+enum class Blocked : std::uint8_t {
+  kWeakUnsupported,  // 休囚死, nothing supports it
+  kMonthClashes,
+  kMonthControls,
+  kDayClashes,
+  kDayControls,
+  kStrongFlyingControls,  // its flying line, 旺 or 相, controls it
+  kTombAtDay,             // 墓 or 絕 at the day
+  kTombAtMonth,
+  kTombAtFlying,
+  kWeakVoidOrBroken,  // 休囚死, and void or month-broken
+  kNothingFrees,      // none of the reasons to come out holds
+};
+
+// Why a hidden spirit comes out (伏神得出).
+enum class Freed : std::uint8_t {
+  kStrong,      // 旺 or 相 by the month
+  kMonthHelps,  // the month generates it, supports it or is its branch
+  kDayHelps,
+  kFlyingGenerates,  // 飛生伏
+  kMovingGenerates,  // a moving line generates it
+  kFlyingWeak,       // its flying line is void, month-broken or 休囚死
+  kFlyingTomb,       // its flying line is 墓 or 絕 at the day or the month
+  kFlyingStruck,  // its flying line is clashed or controlled by the month, the day or a moving line
+};
+
+// The six lines at once, by how many move openly.
+enum class Movement : std::uint8_t {
+  kQuiet,     // 六爻安靜: none
+  kOneMoves,  // 獨發: one
+  kOneStill,  // 獨靜: five
+  kAllMove,   // 六爻亂動: six
+};
+
+// A 六沖 hexagram changing into a 六合 one, or the other way.
+enum class ClashHarmonyChange : std::uint8_t { kClashToHarmony, kHarmonyToClash };
 
 // The stars (神煞) of the day and the month.
 enum class Spirit : std::uint8_t {
@@ -241,14 +333,16 @@ inline constexpr std::array<NameRow, 5> kStrengths{{
     {"死", "死"},
 }};
 
-inline constexpr std::array<NameRow, 7> kTags{{
+inline constexpr std::array<NameRow, 9> kTags{{
     {"扶", "扶"},
     {"生", "生"},
     {"剋", "克"},
     {"合", "合"},
     {"沖", "冲"},
+    {"沖空", "冲空"},
     {"刑", "刑"},
     {"害", "害"},
+    {"臨", "临"},
 }};
 
 inline constexpr std::array<NameRow, 12> kGrowths{{
@@ -355,6 +449,90 @@ inline constexpr std::array<NameRow, 30> kLunarDays{{
     {"廿六", "廿六"}, {"廿七", "廿七"}, {"廿八", "廿八"}, {"廿九", "廿九"}, {"三十", "三十"},
 }};
 
+inline constexpr std::array<NameRow, 7> kUseWhos{{
+    {"父母", "父母"},
+    {"兄弟", "兄弟"},
+    {"子孫", "子孙"},
+    {"妻財", "妻财"},
+    {"官鬼", "官鬼"},
+    {"世", "世"},
+    {"應", "应"},
+}};
+
+inline constexpr std::array<NameRow, 10> kUseRules{{
+    {"獨現", "独现"},
+    {"動爻為先", "动爻为先"},
+    {"臨月日", "临月日"},
+    {"持世", "持世"},
+    {"持應", "持应"},
+    {"不空不破", "不空不破"},
+    {"不受沖", "不受冲"},
+    {"取下爻", "取下爻"},
+    {"取伏神", "取伏神"},
+    {"卦中無此親", "卦中无此亲"},
+}};
+
+inline constexpr std::array<NameRow, 4> kRoles{{
+    {"用神", "用神"},
+    {"原神", "原神"},
+    {"忌神", "忌神"},
+    {"仇神", "仇神"},
+}};
+
+inline constexpr std::array<NameRow, 5> kToUseGods{{
+    {"同用神", "同用神"},
+    {"生用神", "生用神"},
+    {"剋用神", "克用神"},
+    {"用神所生", "用神所生"},
+    {"用神所剋", "用神所克"},
+}};
+
+inline constexpr std::array<NameRow, 6> kTriadSources{{
+    {"動", "动"},
+    {"暗動", "暗动"},
+    {"變", "变"},
+    {"靜", "静"},
+    {"月", "月"},
+    {"日", "日"},
+}};
+
+inline constexpr std::array<NameRow, 11> kBlockeds{{
+    {"休囚無助", "休囚无助"},
+    {"月沖", "月冲"},
+    {"月剋", "月克"},
+    {"日沖", "日冲"},
+    {"日剋", "日克"},
+    {"飛旺剋伏", "飞旺克伏"},
+    {"墓絕於日", "墓绝于日"},
+    {"墓絕於月", "墓绝于月"},
+    {"墓絕於飛", "墓绝于飞"},
+    {"休囚逢空破", "休囚逢空破"},
+    {"無出之由", "无出之由"},
+}};
+
+inline constexpr std::array<NameRow, 8> kFreeds{{
+    {"旺相", "旺相"},
+    {"月生扶", "月生扶"},
+    {"日生扶", "日生扶"},
+    {"飛生伏", "飞生伏"},
+    {"動爻生", "动爻生"},
+    {"飛爻空破休囚", "飞爻空破休囚"},
+    {"飛爻墓絕", "飞爻墓绝"},
+    {"飛爻受沖剋", "飞爻受冲克"},
+}};
+
+inline constexpr std::array<NameRow, 4> kMovements{{
+    {"六爻安靜", "六爻安静"},
+    {"獨發", "独发"},
+    {"獨靜", "独静"},
+    {"六爻亂動", "六爻乱动"},
+}};
+
+inline constexpr std::array<NameRow, 2> kClashHarmonyChanges{{
+    {"六沖化六合", "六冲化六合"},
+    {"六合化六沖", "六合化六冲"},
+}};
+
 // By line number, from the bottom.
 inline constexpr std::array<NameRow, 6> kLines{{
     {"初爻", "初爻"},
@@ -388,14 +566,28 @@ inline constexpr auto& kLunarMonthNames = kWordsOf<names_detail::kLunarMonths>;
 inline constexpr auto& kLeapMonthNames = kWordsOf<names_detail::kLeapMonths>;
 inline constexpr auto& kLunarDayNames = kWordsOf<names_detail::kLunarDays>;
 inline constexpr auto& kLineNames = kWordsOf<names_detail::kLines>;
+inline constexpr auto& kUseWhoNames = kWordsOf<names_detail::kUseWhos>;
+inline constexpr auto& kUseRuleNames = kWordsOf<names_detail::kUseRules>;
+inline constexpr auto& kRoleNames = kWordsOf<names_detail::kRoles>;
+inline constexpr auto& kToUseGodNames = kWordsOf<names_detail::kToUseGods>;
+inline constexpr auto& kTriadSourceNames = kWordsOf<names_detail::kTriadSources>;
+inline constexpr auto& kBlockedNames = kWordsOf<names_detail::kBlockeds>;
+inline constexpr auto& kFreedNames = kWordsOf<names_detail::kFreeds>;
+inline constexpr auto& kMovementNames = kWordsOf<names_detail::kMovements>;
+inline constexpr auto& kClashHarmonyChangeNames = kWordsOf<names_detail::kClashHarmonyChanges>;
 
 // Every table of names, for the checks that walk them all.
-inline constexpr std::array<std::span<const Words>, 21> kAllNames{
-    kStemNames,          kBranchNames,     kElementNames,    kTrigramNames,   kHexagramNames,
-    kHexagramShortNames, kGenerationNames, kRelativeNames,   kBeastNames,     kStrengthNames,
-    kTagNames,           kGrowthNames,     kChangeNames,     kFlyingNames,    kSpiritNames,
-    kPillarNames,        kTermNames,       kLunarMonthNames, kLeapMonthNames, kLunarDayNames,
-    kLineNames,
+inline constexpr std::array<std::span<const Words>, 30> kAllNames{
+    kStemNames,       kBranchNames,      kElementNames,
+    kTrigramNames,    kHexagramNames,    kHexagramShortNames,
+    kGenerationNames, kRelativeNames,    kBeastNames,
+    kStrengthNames,   kTagNames,         kGrowthNames,
+    kChangeNames,     kFlyingNames,      kSpiritNames,
+    kPillarNames,     kTermNames,        kLunarMonthNames,
+    kLeapMonthNames,  kLunarDayNames,    kLineNames,
+    kUseWhoNames,     kUseRuleNames,     kRoleNames,
+    kToUseGodNames,   kTriadSourceNames, kBlockedNames,
+    kFreedNames,      kMovementNames,    kClashHarmonyChangeNames,
 };
 
 inline constexpr int kSpiritCount = static_cast<int>(kSpiritNames.size());
@@ -474,6 +666,33 @@ constexpr const Words& lunarDayWords(int day) {
   return kLunarDayNames[static_cast<std::size_t>(day - 1) % kLunarDayNames.size()];
 }
 // Line 1 (the bottom) to 6.
+constexpr const Words& words(UseWho x) {
+  return names_detail::of(kUseWhoNames, x);
+}
+constexpr const Words& words(UseRule x) {
+  return names_detail::of(kUseRuleNames, x);
+}
+constexpr const Words& words(Role x) {
+  return names_detail::of(kRoleNames, x);
+}
+constexpr const Words& words(ToUseGod x) {
+  return names_detail::of(kToUseGodNames, x);
+}
+constexpr const Words& words(TriadSource x) {
+  return names_detail::of(kTriadSourceNames, x);
+}
+constexpr const Words& words(Blocked x) {
+  return names_detail::of(kBlockedNames, x);
+}
+constexpr const Words& words(Freed x) {
+  return names_detail::of(kFreedNames, x);
+}
+constexpr const Words& words(Movement x) {
+  return names_detail::of(kMovementNames, x);
+}
+constexpr const Words& words(ClashHarmonyChange x) {
+  return names_detail::of(kClashHarmonyChangeNames, x);
+}
 constexpr const Words& lineWords(int line) {
   return kLineNames[static_cast<std::size_t>(line - 1) % kLineNames.size()];
 }

@@ -1,0 +1,80 @@
+#include "reading/triads.h"
+
+namespace shiheng {
+namespace {
+
+bool moving(const TriadBranch& b) {
+  return b.from == TriadSource::kMoving || b.from == TriadSource::kHiddenMoving;
+}
+
+// Two sources that cannot count together: one line twice (a line and its own changed line).
+bool conflict(const TriadBranch& a, const TriadBranch& b) {
+  return a.line != 0 && a.line == b.line;
+}
+
+int stillCount(std::span<const TriadBranch* const> picked) {
+  int n = 0;
+  for (const TriadBranch* b : picked) n += b->from == TriadSource::kStill;
+  return n;
+}
+
+int movingCount(std::span<const TriadBranch* const> picked) {
+  int n = 0;
+  for (const TriadBranch* b : picked) n += moving(*b);
+  return n;
+}
+
+std::vector<const TriadBranch*> supplying(std::span<const TriadBranch> sources, BranchIndex b) {
+  std::vector<const TriadBranch*> out;
+  for (const TriadBranch& s : sources)
+    if (s.branch == b) out.push_back(&s);
+  return out;
+}
+
+std::optional<Triad> fullTriad(const TriadBranches& t, std::span<const TriadBranch> sources) {
+  const auto a = supplying(sources, t.branches[0]), b = supplying(sources, t.branches[1]),
+             c = supplying(sources, t.branches[2]);
+  for (const TriadBranch* x : a)
+    for (const TriadBranch* y : b)
+      for (const TriadBranch* z : c) {
+        if (conflict(*x, *y) || conflict(*x, *z) || conflict(*y, *z)) continue;
+        const std::array<const TriadBranch*, 3> picked{x, y, z};
+        if (stillCount(picked) > 1 || movingCount(picked) < 2) continue;
+        return Triad{t.element, true, std::nullopt, {*x, *y, *z}, std::nullopt};
+      }
+  return std::nullopt;
+}
+
+std::optional<Triad> waitingTriad(const TriadBranches& t, std::span<const TriadBranch> sources) {
+  for (int missing = 0; missing < 3; ++missing) {
+    const BranchIndex gone = t.branches[static_cast<std::size_t>(missing)];
+    if (!supplying(sources, gone).empty()) continue;
+    const auto a = supplying(sources, t.branches[static_cast<std::size_t>((missing + 1) % 3)]);
+    const auto b = supplying(sources, t.branches[static_cast<std::size_t>((missing + 2) % 3)]);
+    for (const TriadBranch* x : a)
+      for (const TriadBranch* y : b) {
+        const std::array<const TriadBranch*, 2> picked{x, y};
+        if (conflict(*x, *y) || stillCount(picked) > 1 || movingCount(picked) < 1) continue;
+        // In the triad's own order, 長生 帝旺 墓.
+        std::vector<TriadBranch> branches{*x, *y};
+        if (missing == 1) std::swap(branches[0], branches[1]);
+        return Triad{t.element, false, gone, std::move(branches), std::nullopt};
+      }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<Triad> triads(std::span<const TriadBranch> sources) {
+  std::vector<Triad> out;
+  for (const TriadBranches& t : kTriads) {
+    if (auto full = fullTriad(t, sources))
+      out.push_back(std::move(*full));
+    else if (auto waiting = waitingTriad(t, sources))
+      out.push_back(std::move(*waiting));
+  }
+  return out;
+}
+
+}  // namespace shiheng
