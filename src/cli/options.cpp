@@ -226,11 +226,28 @@ std::optional<boost::posix_time::ptime> parseMoment(std::string_view text) {
       boost::posix_time::time_duration(hour, minute, second));
 }
 
+namespace {
+
+// The use god as typed: a relative, 世 or 應 in Traditional or Simplified characters (UTF-8, or
+// Big5 from a Big5 terminal), or its English alias.
+std::optional<UseWho> useWhoNamed(std::string_view typed) {
+  constexpr std::array<std::string_view, 7> kAliases{"parents", "siblings", "offspring", "wealth",
+                                                     "officer", "self",     "other"};
+  for (std::size_t i = 0; i < kUseWhoNames.size(); ++i) {
+    const Words& w = kUseWhoNames[i];
+    if (typed == w.traditional || typed == w.simplified || typed == w.big5 || typed == kAliases[i])
+      return static_cast<UseWho>(i);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& args) {
   CLI::App app;
   app.set_help_flag();  // the usage text is ours, in Chinese
   app.allow_extras();   // so that an unknown argument is named in our words
-  std::string lines, at, question, margin, method, lunar, dayFrom;
+  std::string lines, at, question, margin, method, lunar, dayFrom, use;
   std::vector<std::string> numbers, hexagrams;
   // An option with a value given twice is counted here and refused below in our words.
   const auto withOneValue = [](CLI::Option* o) {
@@ -247,6 +264,8 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   CLI::Option* numbersOption = app.add_option("--numbers", numbers)->expected(1, 3);
   CLI::Option* hexagramsOption = app.add_option("--hexagrams", hexagrams)->expected(1, 2);
   CLI::Option* timeCastFlag = app.add_flag("--time-cast")->disable_flag_override();
+  CLI::Option* useOption = withOneValue(app.add_option("--use", use));
+  CLI::Option* conventionsFlag = app.add_flag("--conventions")->disable_flag_override();
   CLI::Option* saveFlag = app.add_flag("--save")->disable_flag_override();
   CLI::Option* utf8Flag = app.add_flag("--utf8")->disable_flag_override();
   CLI::Option* big5Flag = app.add_flag("--big5")->disable_flag_override();
@@ -255,11 +274,11 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   CLI::Option* helpFlag = app.add_flag("-h,--help")->disable_flag_override();
   CLI::Option* versionFlag = app.add_flag("--version")->disable_flag_override();
   std::vector<CLI::Option*> withValue = {linesOption,  atOption,    questionOption, marginOption,
-                                         methodOption, lunarOption, dayFromOption};
-  std::vector<CLI::Option*> all = {linesOption,  atOption,    questionOption, marginOption,
-                                   methodOption, lunarOption, dayFromOption,  timeCastFlag,
-                                   saveFlag,     utf8Flag,    big5Flag,       jsonFlag,
-                                   detailFlag,   helpFlag,    versionFlag};
+                                         methodOption, lunarOption, dayFromOption,  useOption};
+  std::vector<CLI::Option*> all = {
+      linesOption,   atOption,     questionOption,  marginOption, methodOption, lunarOption,
+      dayFromOption, timeCastFlag, useOption,       saveFlag,     utf8Flag,     big5Flag,
+      jsonFlag,      detailFlag,   conventionsFlag, helpFlag,     versionFlag};
   const std::vector<CLI::Option*> withValues = {numbersOption, hexagramsOption};
   std::vector<CLI::Option*> charsetFlags[2] = {{utf8Flag}, {big5Flag}};
 
@@ -399,6 +418,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   options.version = versionFlag->count() > 0;
   options.save = saveFlag->count() > 0;
   options.detail = detailFlag->count() > 0;
+  options.conventions = conventionsFlag->count() > 0;
   if (questionOption->count() > 0) options.question = question;
   if (linesOption->count() > 0) {
     options.lines = castFromLineNumbers(lines);
@@ -530,10 +550,20 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
                              std::string(" 之間的整數分鐘數。"_big5)};
   }
 
+  if (useOption->count() > 0) {
+    options.use = useWhoNamed(use);
+    if (!options.use)
+      return OptionError{"--use "s, use,
+                         std::string("不是可取的用神：父母、兄弟、子孫、妻財、官鬼、世、應，"
+                                     "或 parents、siblings、offspring、wealth、officer、self、"
+                                     "other。"_big5)};
+  }
+
   if (!journal->parsed() || options.help) return options;
   for (const CLI::Option* o :
        {linesOption, atOption, questionOption, marginOption, saveFlag, jsonFlag, detailFlag,
-        methodOption, lunarOption, dayFromOption, numbersOption, hexagramsOption, timeCastFlag})
+        methodOption, lunarOption, dayFromOption, numbersOption, hexagramsOption, timeCastFlag,
+        useOption, conventionsFlag})
     if (o->count() > 0)
       return OptionError{
           o->get_name() + std::string(" 是排盤的選項，不能與 journal 同用。"_big5), {}, {}};
@@ -620,7 +650,8 @@ constexpr std::string_view kProgramUsage =
     "               | --numbers A B [C] | --hexagrams 本卦 [變卦]]\n"
     "              [--at \"YYYY-MM-DD HH:MM[:SS]\" | --lunar \"YYYY-MM-DD HH:MM[:SS]\"]\n"
     "              [--day-from 0|23] [--question 占事] [--save] [--detail]\n"
-    "              [--margin 分鐘] [--utf8 | --big5 | --json]\n"_big5;
+    "              [--use 用神] [--conventions] [--margin 分鐘]\n"
+    "              [--utf8 | --big5 | --json]\n"_big5;
 
 constexpr std::string_view kProgramHelp =
     "\n"
@@ -653,8 +684,12 @@ constexpr std::string_view kProgramHelp =
     "  --big5          以 Big5 輸出同一張盤\n"
     "  --json          以 JSON（UTF-8）輸出盤的全部資料，連同斷卦的細節，不暫停\n"
     "  --detail        先印盤，再印斷卦的細節：各爻的旺衰、月日生剋、動爻的變化、\n"
-    "                  飛伏、卦身、六沖六合、神煞、近界提醒與所用的取法；可與\n"
+    "                  飛伏出否、卦身、六沖六合、合局、空亡應期、神煞、近界提醒；可與\n"
     "                  --utf8、--big5 同用；與 --json 同用仍只輸出 JSON\n"
+    "  --use 用神      所問之事的用神：父母 兄弟 子孫 妻財 官鬼 世 應（或 parents\n"
+    "                  siblings offspring wealth officer self other），細節與 JSON\n"
+    "                  據以標出原神、忌神、仇神，並列其旺衰、動靜與合局\n"
+    "  --conventions   在細節之後印出所用的取法（含 --detail）\n"
     "  --margin 分鐘   此刻前後幾分鐘內有換柱時提醒（立春換年、節換月、00:00 換日、\n"
     "                  單數整點換時），見於細節與 JSON；預設 15，0 不提醒，最多 1440\n"
     "  --question 占事 所問之事，印在標題下一行，也寫入 JSON\n"

@@ -12,6 +12,7 @@
 
 #include "chart/cast.h"
 #include "reading/near_boundaries.h"
+#include "vocabulary/names.h"
 #include "vocabulary/quoted.h"
 
 namespace shiheng {
@@ -39,6 +40,8 @@ struct Options {
   bool json = false;                               // --json
   bool detail = false;                             // --detail: the chart and then its reading
   int marginMinutes = kDefaultMarginMinutes;       // --margin: for the near-boundary notes
+  std::optional<UseWho> use;                       // --use: the use god (用神)
+  bool conventions = false;                        // --conventions: after the detail view
   std::optional<std::string> question;             // --question: as typed, in the locale's encoding
   bool save = false;                               // --save: into the journal
   std::optional<JournalCommand> journal;

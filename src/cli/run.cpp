@@ -179,7 +179,7 @@ int run(const std::vector<std::string>& args, const Environment& env) {
 
   if (options->json) {
     const Chart chart = makeChart(*dated, cast->first, cast->second);
-    const Reading reading = makeReading(chart, options->marginMinutes);
+    const Reading reading = makeReading(chart, options->marginMinutes, options->use);
     const std::string document = chartJson(chart, reading, jsonQuestion);
     env.out << document;
     if (written(env.out, err, "the chart") != 0) return 1;
@@ -191,9 +191,10 @@ int run(const std::vector<std::string>& args, const Environment& env) {
   const Chart chart = makeChart(*dated, cast->first, cast->second);
   // The plain chart computes no reading unless it is saved.
   std::optional<Reading> reading;
-  if (options->detail || options->save) reading = makeReading(chart, options->marginMinutes);
-  if (options->detail)
-    printDetail(out, chart, *reading);
+  const bool detail = options->detail || options->conventions;
+  if (detail || options->save) reading = makeReading(chart, options->marginMinutes, options->use);
+  if (detail)
+    printDetail(out, chart, *reading, options->conventions);
   else
     printChart(out, chart);
   if (written(env.out, err, "the chart") != 0) return 1;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <string>
 #include <type_traits>
 
 #include "calendar/local_time.h"
@@ -102,6 +104,121 @@ void readingJson(JsonWriter& w, const LineReading& r) {
   w.key<"monthBroken">().boolean(r.monthBroken);
   w.key<"dayBroken">().boolean(r.dayBroken);
   w.key<"hiddenMoving">().boolean(r.hiddenMoving);
+  w.key<"voidFilled">().boolean(r.voidFilled);
+  w.key<"voidKind">();
+  if (r.isVoid)
+    w.string(r.trueVoid ? "true" : "false");
+  else
+    w.null();
+}
+
+void roleJson(JsonWriter& w, const LineReading& r) {
+  if (r.role)
+    w.key<"role">().text(nameIn(kTokens<kRoleNames>, *r.role));
+  else
+    w.key<"role">().null();
+}
+
+void lineNumbers(JsonWriter& w, const std::vector<int>& lines) {
+  w.array([&] {
+    for (int line : lines) w.number(line);
+  });
+}
+
+constexpr std::array<std::string_view, 10> kUseRuleKeys{
+    "only",     "moving", "presiding", "self",  "response", "notVoidOrBroken",
+    "unharmed", "lower",  "hidden",    "absent"};
+constexpr std::array<std::string_view, 6> kTriadSourceKeys{"moving", "hiddenMoving", "changed",
+                                                           "still",  "month",        "day"};
+constexpr std::array<std::string_view, 5> kToUseGodKeys{"same", "generates", "controls",
+                                                        "generatedBy", "controlledBy"};
+
+void useGodJson(JsonWriter& w, const std::optional<UseGodReading>& use) {
+  if (!use) return w.null();
+  w.object([&] {
+    w.key<"who">().text(nameIn(kTokens<kUseWhoNames>, use->who));
+    w.key<"line">();
+    if (use->line)
+      w.number(*use->line);
+    else
+      w.null();
+    w.key<"hidden">().boolean(use->hidden);
+    lineNumbers(w.key<"candidates">(), use->candidates);
+    w.key<"rule">().string(kUseRuleKeys[static_cast<std::size_t>(use->rule)]);
+    w.key<"alsoAt">().array([&] {
+      for (const TriadBranch& b : use->alsoAt)
+        w.string(b.from == TriadSource::kChanged ? "changed " + std::to_string(b.line)
+                 : b.from == TriadSource::kMonth ? std::string("month")
+                                                 : std::string("day"));
+    });
+    lineNumbers(w.key<"timing">(), use->timing);
+    lineNumbers(w.key<"generatedBy">(), use->generatedBy);
+    lineNumbers(w.key<"controlledBy">(), use->controlledBy);
+    w.key<"sourceMoves">().boolean(use->sourceMoves);
+    w.key<"tabooMoves">().boolean(use->tabooMoves);
+  });
+}
+
+void triadJson(JsonWriter& w, const Triad& t) {
+  w.object([&] {
+    w.key<"element">().text(nameIn(kTokens<kElementNames>, t.element));
+    w.key<"full">().boolean(t.full);
+    w.key<"missing">();
+    if (t.missing)
+      w.text(nameIn(kTokens<kBranchNames>, *t.missing));
+    else
+      w.null();
+    w.key<"branches">().array([&] {
+      for (const TriadBranch& b : t.branches)
+        w.object([&] {
+          w.key<"branch">().text(nameIn(kTokens<kBranchNames>, b.branch));
+          w.key<"from">().string(kTriadSourceKeys[static_cast<std::size_t>(b.from)]);
+          w.key<"line">();
+          if (b.line)
+            w.number(b.line);
+          else
+            w.null();
+        });
+    });
+    w.key<"toUseGod">();
+    if (t.toUseGod)
+      w.string(kToUseGodKeys[static_cast<std::size_t>(*t.toUseGod)]);
+    else
+      w.null();
+  });
+}
+
+void summaryJson(JsonWriter& w, const Reading& r) {
+  w.key<"movement">();
+  if (r.movement)
+    w.text(nameIn(kTokens<kMovementNames>, *r.movement));
+  else
+    w.null();
+  w.key<"clashHarmonyChange">();
+  if (r.clashHarmonyChange)
+    w.text(nameIn(kTokens<kClashHarmonyChangeNames>, *r.clashHarmonyChange));
+  else
+    w.null();
+  w.key<"trigramChange">().array([&] {
+    const auto change = [&](std::string_view trigram, const std::optional<Change>& kind) {
+      if (!kind) return;
+      w.object([&] {
+        w.key<"trigram">().string(trigram);
+        w.key<"kind">().text(nameIn(kTokens<kChangeNames>, *kind));
+      });
+    };
+    change("inner", r.innerChange);
+    change("outer", r.outerChange);
+  });
+  w.key<"voidTiming">().array([&] {
+    for (const VoidTiming& v : r.voidTiming)
+      w.object([&] {
+        w.key<"branch">().text(nameIn(kTokens<kBranchNames>, v.branch));
+        w.key<"fill">().string(boost::gregorian::to_iso_extended_string(v.fill));
+        w.key<"clash">().string(boost::gregorian::to_iso_extended_string(v.clash));
+        w.key<"leave">().string(boost::gregorian::to_iso_extended_string(v.leave));
+      });
+  });
 }
 
 void lunarJson(JsonWriter& w, const std::optional<LunarDate>& lunar) {
@@ -132,6 +249,14 @@ void rowJson(JsonWriter& w, const Chart& c, const RowReading& read, std::size_t 
         lineFields(w, *c.hidden[row], c.pureLines[row], *read.hidden);
         readingJson(w, *read.hidden);
         w.key<"flying">().text(nameIn(kTokens<kFlyingNames>, read.flying));
+        roleJson(w, *read.hidden);
+        w.key<"out">().boolean(read.out.out);
+        w.key<"because">().array([&] {
+          if (read.out.out)
+            read.out.freed.forEach([&](Freed f) { w.text(nameIn(kTokens<kFreedNames>, f)); });
+          else
+            read.out.blocked.forEach([&](Blocked b) { w.text(nameIn(kTokens<kBlockedNames>, b)); });
+        });
       });
     } else {
       w.null();
@@ -141,6 +266,7 @@ void rowJson(JsonWriter& w, const Chart& c, const RowReading& read, std::size_t 
       w.key<"yang">().boolean(c.primary.pattern.yang(r));
       w.key<"moving">().boolean(c.cast.lines[row].moving());
       readingJson(w, read.primary);
+      roleJson(w, read.primary);
     });
     w.key<"changed">().object([&] {
       lineFields(w, c.changedKin[row], c.changedLines[row], read.changed);
@@ -228,6 +354,11 @@ std::string chartJson(const Chart& c, const Reading& reading,
         if (i == 0 && !note.empty()) w.utf8(note);
       }
     });
+    useGodJson(w.key<"useGod">(), reading.useGod);
+    w.key<"triads">().array([&] {
+      for (const Triad& t : reading.triads) triadJson(w, t);
+    });
+    summaryJson(w, reading);
   });
   return std::move(w).take();
 }

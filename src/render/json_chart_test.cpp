@@ -8,6 +8,7 @@
 #include "calendar/solar_term_fixture.h"
 #include "chart/dated_fixture.h"
 #include "reading/reading.h"
+#include "render/reading_text.h"
 #include "vocabulary/big5.h"
 
 namespace shiheng {
@@ -121,7 +122,7 @@ TEST(JsonChartTest, TheReadingOfTheWorkedExample) {
   EXPECT_EQ(top["primary"], json::parse(R"({"relative": "父母", "stemBranch": "壬戌",
       "element": "土", "yang": true, "moving": true, "void": true, "strength": "死",
       "month": ["剋"], "day": [], "growth": "帝旺", "monthBroken": false, "dayBroken": false,
-      "hiddenMoving": false})"));
+      "hiddenMoving": false, "voidFilled": false, "voidKind": "false", "role": null})"));
   EXPECT_EQ(top["changed"]["day"], json({"害"}));
   EXPECT_EQ(top["change"], json({"退神"}));
   EXPECT_EQ(doc["rows"][1]["change"], json::array());
@@ -129,7 +130,7 @@ TEST(JsonChartTest, TheReadingOfTheWorkedExample) {
   EXPECT_EQ(doc["rows"][2]["primary"]["hiddenMoving"], true);
   const json& hidden = doc["rows"][4]["hidden"];
   EXPECT_EQ(hidden["strength"], "旺");
-  EXPECT_EQ(hidden["month"], json({"扶"}));
+  EXPECT_EQ(hidden["month"], json({"臨"}));
   EXPECT_EQ(hidden["flying"], "飛生伏");
   EXPECT_EQ(doc["body"], json::parse(R"({"branch": "午", "lines": [4]})"));
   EXPECT_EQ(doc["primary"]["clash"], false);
@@ -141,7 +142,7 @@ TEST(JsonChartTest, TheReadingOfTheWorkedExample) {
                                        .dump());
   EXPECT_EQ(doc["nearBoundaries"], json::array());
   ASSERT_TRUE(doc["conventions"].is_array());
-  EXPECT_EQ(doc["conventions"].size(), 12u);
+  EXPECT_EQ(doc["conventions"].size(), kConventions.size());
   for (const json& line : doc["conventions"]) EXPECT_TRUE(line.is_string());
 }
 
@@ -161,12 +162,51 @@ TEST(JsonChartTest, NearBoundariesAndTheHourBeforeMidnight) {
 
   const json late = json::parse(
       jsonOf(datedIn2024("2024-03-01 23:10:00", "丙寅"_big5, "甲子"_big5, "丙子"_big5), "877779"));
-  ASSERT_EQ(late["conventions"].size(), 13u);
+  ASSERT_EQ(late["conventions"].size(), kConventions.size() + 1);
   EXPECT_EQ(late["conventions"][1],
             "此刻在 23:00 與 24:00 之間：以 23:00 換日的學派記作次日乙丑日。");
   EXPECT_EQ(late["nearBoundaries"][0]["pillar"], "hour");
   EXPECT_EQ(late["nearBoundaries"][0]["minutes"], -10);
   EXPECT_EQ(late["nearBoundaries"][0]["other"], "乙亥");
+}
+
+// The second layer on the worked example: 妻財 absent, taken from the hidden 寅 under 二爻.
+TEST(JsonChartTest, UseGodTriadsAndSummary) {
+  const testing::ScopedTz zone("Asia/Taipei");
+  const Chart chart =
+      makeChart(datedIn2024("2024-03-01 10:30:00", "丙寅"_big5, "甲子"_big5, "己巳"_big5),
+                *castFromLineNumbers("877779"));
+  const json doc = json::parse(chartJson(chart, makeReading(chart, 15, UseWho::kWealth)));
+  EXPECT_EQ(doc["useGod"], json::parse(R"({"who": "妻財", "line": 2, "hidden": true,
+      "candidates": [], "rule": "hidden", "alsoAt": ["month"], "timing": [],
+      "generatedBy": [], "controlledBy": [], "sourceMoves": false, "tabooMoves": false})"));
+  const json& hidden = doc["rows"][4]["hidden"];
+  EXPECT_EQ(hidden["role"], "用神");
+  EXPECT_EQ(hidden["out"], true);
+  EXPECT_EQ(hidden["because"][0], "旺相");
+  EXPECT_EQ(doc["rows"][4]["primary"]["role"], "原神");   // 亥水 generates 木
+  EXPECT_EQ(doc["rows"][1]["primary"]["role"], "忌神");   // 申金
+  EXPECT_EQ(doc["rows"][0]["primary"]["role"], "仇神");   // 戌土
+  EXPECT_EQ(doc["rows"][2]["primary"]["role"], nullptr);  // 午火, which 木 generates
+  EXPECT_EQ(doc["triads"], json::parse(R"([{"element": "火", "full": true, "missing": null,
+      "branches": [{"branch": "寅", "from": "month", "line": null},
+                   {"branch": "午", "from": "hiddenMoving", "line": 4},
+                   {"branch": "戌", "from": "moving", "line": 6}],
+      "toUseGod": "generatedBy"}])"));
+  EXPECT_EQ(doc["movement"], "獨發");
+  EXPECT_EQ(doc["clashHarmonyChange"], nullptr);
+  EXPECT_EQ(doc["trigramChange"], json::array());
+  EXPECT_EQ(doc["voidTiming"], json::parse(R"([
+      {"branch": "戌", "fill": "2024-03-11", "clash": "2024-03-05", "leave": "2024-03-11"},
+      {"branch": "亥", "fill": "2024-03-12", "clash": "2024-03-06", "leave": "2024-03-11"}])"));
+
+  // Without --use: no use god, no roles; 乾為天 wholly into 坤為地 is 六沖 into 六沖.
+  const Chart all = makeChart(chart.dated, *castFromLineNumbers("999999"));
+  const json plain = json::parse(chartJson(all, makeReading(all)));
+  EXPECT_EQ(plain["useGod"], nullptr);
+  EXPECT_EQ(plain["rows"][0]["primary"]["role"], nullptr);
+  EXPECT_EQ(plain["movement"], "六爻亂動");
+  EXPECT_EQ(plain["clashHarmonyChange"], nullptr);
 }
 
 }  // namespace
