@@ -12,6 +12,8 @@ namespace shiheng {
 // lunar date when the chart has one), a table of the lines (with rows for the changed lines and
 // the hidden spirits), the body, the six-clash and six-harmony, the stars, the boundaries near
 // the moment and the conventions.
-void printDetail(std::ostream& out, const Chart& chart, const Reading& reading);
+// With `conventions`, the school's choices follow; else one line names the option that shows them.
+void printDetail(std::ostream& out, const Chart& chart, const Reading& reading,
+                 bool conventions = false);
 
 }  // namespace shiheng

@@ -10,6 +10,7 @@
 
 #include "calendar/solar_term_fixture.h"
 #include "chart/dated_fixture.h"
+#include "render/reading_text.h"
 #include "render/text_chart.h"
 #include "vocabulary/big5.h"
 
@@ -29,10 +30,11 @@ class DetailTest : public ::testing::Test {
 const DatedMoment kWorked =
     datedIn2024("2024-03-01 10:30:00", "丙寅"_big5, "甲子"_big5, "己巳"_big5);
 
-std::string detailOf(const DatedMoment& dated, std::string_view lines, int margin = 15) {
+std::string detailOf(const DatedMoment& dated, std::string_view lines, int margin = 15,
+                     std::optional<UseWho> use = std::nullopt) {
   const Chart chart = makeChart(dated, *castFromLineNumbers(lines), {CastMethod::kLines});
   std::ostringstream out;
-  printDetail(out, chart, makeReading(chart, margin));
+  printDetail(out, chart, makeReading(chart, margin, use));
   return out.str();
 }
 
@@ -50,7 +52,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 TEST_F(DetailTest, WorkedExampleByteForByte) {
-  const std::string actual = detailOf(kWorked, "877779");
+  const std::string actual = detailOf(kWorked, "877779", 15, UseWho::kWealth);
   const std::string chart = chartOf(kWorked, "877779");
   ASSERT_EQ(actual.substr(0, chart.size()), chart) << toUtf8(actual);
   const std::string expected(
@@ -58,50 +60,67 @@ TEST_F(DetailTest, WorkedExampleByteForByte) {
       "起卦：依所給的六爻\n"
       "農曆：甲辰年正月廿一\n"
       "旬空：戌亥　　月建：寅木　　日辰：子水\n"
+      "本卦：天風姤　　變卦：澤風大過　遊魂\n"
+      "互卦：乾為天\n"
       "\n"
-      "爻位　　六親地支　旺衰　月建　　日辰　　破動　　　空　長生　附註\n"
-      "上爻　　父母戌土　死　　剋　　　　　　　　　　　　空　帝旺\n"
-      "　變　　父母未土　死　　剋　　　害　　　　　　　　　　帝旺　退神　貴人\n"
-      "五爻　　兄弟申金　囚　　沖刑　　　　　　月破　　　　　死　\n"
-      "四爻　應官鬼午火　相　　生　　　剋沖　　暗動　　　　　胎　　卦身　災煞\n"
-      "三爻　　兄弟酉金　囚　　　　　　　　　　　　　　　　　死　　桃花\n"
-      "二爻　　子孫亥水　休　　合　　　扶　　　　　　　　空　帝旺\n"
-      "　伏　　妻財寅木　旺　　扶　　　生　　　　　　　　　　沐浴　飛生伏　祿神　驛馬\n"
-      "初爻　世父母丑土　死　　剋　　　合　　　　　　　　　　帝旺　貴人　天醫\n"
+      "爻位 　六親地支 旺衰 月建　 日辰　　 破動　　 空　 長生 用神 附註\n"
+      "上爻 　父母戌土 死　 剋　　 　　　　 　　　　 (空) 帝旺 仇神\n"
+      "　變 　父母未土 死　 剋　　 害　　　 　　　　 　　 帝旺 　　 退神　貴人\n"
+      "五爻 　兄弟申金 囚　 沖刑　 　　　　 月破　　 　　 死　 忌神\n"
+      "四爻 應官鬼午火 相　 生　　 剋沖　　 暗動　　 　　 胎　 　　 卦身　災煞\n"
+      "三爻 　兄弟酉金 囚　 　　　 　　　　 　　　　 　　 死　 忌神 桃花\n"
+      "二爻 　子孫亥水 休　 合　　 扶　　　 　　　　 (空) 帝旺 原神\n"
+      "　伏 　妻財寅木 旺　 臨　　 生　　　 　　　　 　　 沐浴 用神 飛生伏　伏出：旺相\n"
+      "                                                             月生扶　日生扶\n"
+      "                                                             飛生伏\n"
+      "                                                             飛爻空破休囚\n"
+      "                                                             飛爻受沖剋　祿神\n"
+      "                                                             驛馬\n"
+      "初爻 世父母丑土 死　 剋　　 合　　　 　　　　 　　 帝旺 仇神 貴人　天醫\n"
       "\n"
-      "卦身：午（四爻）　　六沖六合：本卦無　變卦無\n"
-      "神煞：貴人丑未　祿神寅　羊刃卯　文昌巳　天醫丑\n"
-      "　　　驛馬寅　桃花酉　華蓋辰　將星子　劫煞巳　災煞午\n"
+      "動靜：獨發\n"
+      "空期：戌　填實3月11日　沖空3月5日　出空3月11日\n"
+      "　　　亥　填實3月12日　沖空3月6日　出空3月11日\n"
+      "合局：火局　寅月　午四爻暗動　戌上爻動　用神所生\n"
+      "用神：妻財　二爻伏神寅木（取伏神）　旺　月臨　日生　伏出\n"
+      "　　　又見於：月建寅\n"
+      "　　　動爻生之：無　動爻剋之：無　原神靜　忌神靜\n"
+      "卦身：午（四爻）\n"
+      "神煞：日干　貴人丑未　祿神寅　羊刃卯　文昌巳\n"
+      "　　　日支　驛馬寅　桃花酉　華蓋辰　將星子　劫煞巳　災煞午\n"
+      "　　　月支　天醫丑\n"
       "近界：前後 15 分鐘內無換柱\n"
-      "取法：子時自 23:00 起，取次日的子時為時柱；日柱到 00:00 才換。\n"
-      "　　　年以立春為界。\n"
-      "　　　月以十二節為界（立春、驚蟄、清明等），不以中氣。\n"
-      "　　　變卦的六親依本卦之宮的五行而定。\n"
-      "　　　卦身：陽世從子、陰世從午，自初爻數至世爻。\n"
-      "　　　長生十二宮：水土同宮，土隨水長生於申。\n"
-      "　　　靜爻逢日沖，月令旺相為暗動，休囚死為日破；動爻無日破（《增刪卜易》）。\n"
-      "　　　三刑逐對而論：子卯相刑，寅巳申、丑戌未兩兩相刑，辰午酉亥自刑。\n"
-      "　　　貴人：甲戊庚牛羊，乙己鼠猴鄉，丙丁豬雞位，壬癸兔蛇藏，六辛逢虎馬。\n"
-      "　　　羊刃取祿神的下一支（如甲祿在寅，刃在卯），十干皆同。\n"
-      "　　　反吟、伏吟逐爻而論：動爻化出相沖之支為反吟，化出同支為伏吟。\n"
-      "　　　節氣時刻取自節氣資料檔；隨附者以 ERFA 算太陽視黃經，UTC+8。\n"_big5);
+      "取法見 --conventions。\n"_big5);
   EXPECT_EQ(toUtf8(actual.substr(chart.size())), toUtf8(expected));
 
-  // A day outside the lunar table has no lunar line; the void follows the cast.
+  // A day outside the lunar table has no lunar line; the void follows the cast (the rest differs
+  // from the void timing on).
   const DatedMoment late =
       datedIn2024("2101-06-01 10:30:00", "丙寅"_big5, "甲子"_big5, "己巳"_big5);
-  const std::string beyond = detailOf(late, "877779");
+  const std::string beyond =
+      detailOf(late, "877779", 15, UseWho::kWealth).substr(chartOf(late, "877779").size());
+  const std::string head = expected.substr(expected.find("旬空"_big5));
   EXPECT_EQ(
-      beyond.substr(chartOf(late, "877779").size()),
-      "\n" + std::string("起卦：依所給的六爻\n"_big5) + expected.substr(expected.find("旬空"_big5)))
+      beyond.substr(0, beyond.find("空期"_big5)),
+      "\n" + std::string("起卦：依所給的六爻\n"_big5) + head.substr(0, head.find("空期"_big5)))
       << toUtf8(beyond);
+
+  // The school's choices follow when asked for, in place of the line that names the option.
+  const Chart c = makeChart(kWorked, *castFromLineNumbers("877779"));
+  std::ostringstream withConventions;
+  printDetail(withConventions, c, makeReading(c), true);
+  const std::string text = withConventions.str();
+  EXPECT_EQ(text.find("--conventions"), std::string::npos);
+  EXPECT_NE(text.find(std::string("取法："_big5).append(kConventions[0].big5) + "\n"),
+            std::string::npos);
+  EXPECT_TRUE(text.ends_with(std::string(kConventions.back().big5) + "\n"));
 }
 
-// Every cast on one day, and a spread of casts on days and months that bring other tags: each
-// table row keeps its cells at fixed byte offsets whatever the tags, under the header.
-TEST_F(DetailTest, TableColumnsStayAligned) {
-  constexpr std::size_t kGaps[] = {4, 16, 22, 30, 38, 48, 52};  // the full-width space after a cell
-  const std::string_view gap = "　"_big5;
+// Every cast on one day, and a spread of casts on days and months that bring other tags, with and
+// without a use god: each table row keeps its cells at fixed byte offsets whatever the tags, and
+// every line fits an 80-column terminal (a Big5 byte is a column).
+TEST_F(DetailTest, TableColumnsStayAlignedWithinEightyColumns) {
+  constexpr std::size_t kBlanks[] = {4, 15, 20, 27, 36, 45, 50, 55, 60};  // after each cell
   const std::string_view days[] = {"甲子"_big5, "丁卯"_big5, "庚午"_big5, "癸酉"_big5,
                                    "丙子"_big5, "己卯"_big5, "壬午"_big5, "乙酉"_big5};
   const std::string_view months[] = {"丙寅"_big5, "己巳"_big5, "壬申"_big5, "乙亥"_big5};
@@ -112,29 +131,40 @@ TEST_F(DetailTest, TableColumnsStayAligned) {
       std::string lines;
       for (int k = 0; k < 6; ++k) lines += "8796"[code >> (2 * k) & 3];
       SCOPED_TRACE(lines + " " + toUtf8(days[d]));
-      const std::vector<std::string> out = linesOf(detailOf(dated, lines));
-      std::size_t row = 15;  // the table's header, after the chart and the head
-      ASSERT_EQ(out[row].substr(0, 4), "爻位"_big5);
-      for (; row < out.size() && !out[row].empty(); ++row) {
-        ASSERT_GE(out[row].size(), 58u) << toUtf8(out[row]);
-        for (std::size_t g : kGaps) ASSERT_EQ(out[row].substr(g, 2), gap) << toUtf8(out[row]);
-        if (out[row].size() > 58) {
-          ASSERT_EQ(out[row].substr(58, 2), gap) << toUtf8(out[row]);
+      const auto use = static_cast<UseWho>(code % 7);
+      const std::vector<std::string> out = linesOf(detailOf(dated, lines, 15, use));
+      for (const std::string& line : out) ASSERT_LE(line.size(), 80u) << toUtf8(line);
+      auto row = std::find_if(out.begin(), out.end(),
+                              [](const std::string& l) { return l.starts_with("爻位"_big5); });
+      ASSERT_NE(row, out.end());
+      for (; row != out.end() && !row->empty(); ++row) {
+        if (row->starts_with(" ")) continue;  // notes wrapped under their column
+        for (std::size_t b : kBlanks) {
+          if (b < row->size()) {
+            ASSERT_EQ((*row)[b], ' ') << toUtf8(*row);
+          }
         }
       }
     }
   }
 }
 
-TEST_F(DetailTest, BodyOffTheLinesAndSixClash) {
-  const std::vector<std::string> out = linesOf(detailOf(kWorked, "999999"));
-  const auto line =
-      std::find(out.begin(), out.end(), "卦身：巳（不上卦）　　六沖六合：本卦六沖　變卦六沖"_big5);
-  EXPECT_NE(line, out.end()) << toUtf8(detailOf(kWorked, "999999"));
-  // Without a moving line there is no changed hexagram to judge.
+TEST_F(DetailTest, HexagramLabelsAndTheStillCast) {
+  const std::string all = detailOf(kWorked, "999999");
+  EXPECT_NE(all.find("\n本卦：乾為天　六沖　　變卦：坤為地　六沖\n互卦：乾為天\n"_big5),
+            std::string::npos)
+      << toUtf8(all);
+  EXPECT_NE(all.find("\n卦身：巳（不上卦）\n"_big5), std::string::npos);
+  EXPECT_NE(all.find("\n動靜：六爻亂動\n"_big5), std::string::npos);
+  // A still cast: no changed column or heading, and 六爻安靜.
   const std::string still = detailOf(kWorked, "777888");
-  EXPECT_NE(still.find("卦身：寅（二爻）　　六沖六合：本卦六合\n"_big5), std::string::npos)
+  EXPECT_NE(still.find("\n本卦：地天泰　六合\n互卦：雷澤歸妹\n"_big5), std::string::npos)
       << toUtf8(still);
+  EXPECT_EQ(still.find("變卦"_big5), std::string::npos) << toUtf8(still);
+  EXPECT_EQ(still.find("\n　變"_big5), std::string::npos);
+  EXPECT_NE(still.find("\n動靜：六爻安靜\n"_big5), std::string::npos);
+  EXPECT_NE(still.find("【六獸】【伏　　神】　　【　本　　卦　】\n"_big5), std::string::npos);
+  EXPECT_NE(still.find("\n卦身：寅（二爻）\n"_big5), std::string::npos);
 }
 
 TEST_F(DetailTest, NearBoundariesAndTheHourBeforeMidnight) {
@@ -155,7 +185,7 @@ TEST_F(DetailTest, NearBoundariesAndTheHourBeforeMidnight) {
             std::string::npos)
       << toUtf8(late);
   EXPECT_NE(
-      late.find("　　　此刻在 23:00 與 24:00 之間：以 23:00 換日的學派記作次日乙丑日。\n"_big5),
+      late.find("子時：此刻在 23:00 與 24:00 之間：以 23:00 換日的學派記作次日乙丑日。\n"_big5),
       std::string::npos)
       << toUtf8(late);
 }

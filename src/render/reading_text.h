@@ -14,7 +14,7 @@
 namespace shiheng {
 
 // The school's choices, as the reading states them. Other schools differ on each.
-inline constexpr std::array<Words, 12> kConventions{
+inline constexpr std::array<Words, 21> kConventions{
     "子時自 23:00 起，取次日的子時為時柱；日柱到 00:00 才換。"_words,
     "年以立春為界。"_words,
     "月以十二節為界（立春、驚蟄、清明等），不以中氣。"_words,
@@ -26,6 +26,15 @@ inline constexpr std::array<Words, 12> kConventions{
     "貴人：甲戊庚牛羊，乙己鼠猴鄉，丙丁豬雞位，壬癸兔蛇藏，六辛逢虎馬。"_words,
     "羊刃取祿神的下一支（如甲祿在寅，刃在卯），十干皆同。"_words,
     "反吟、伏吟逐爻而論：動爻化出相沖之支為反吟，化出同支為伏吟。"_words,
+    "卦之反吟：內外卦化後天相對之卦（乾巽坎離艮坤震兌）或坤巽互化。"_words,
+    "卦之伏吟：內外卦乾震互化，納支相同。"_words,
+    "爻支與月建、日辰同為臨，不作扶，亦不作刑。"_words,
+    "靜爻旬空不月破而逢日沖為沖空，空逢沖而有用，不作日破、暗動。"_words,
+    "旺不為空：旺相、明動或得日生扶臨者為假空（空）；月破者為真空。"_words,
+    "用神多現：先動爻，次臨月日，次持世、持應，次不空不破，次不受沖。"_words,
+    "用神多現而皆不能分者取下爻；因空破而讓者列為應期之候。"_words,
+    "合局：明動、暗動、動爻之變、月建、日辰補支，靜爻至多一支，須兩動爻。"_words,
+    "伏神：伏神終不得出者有五（《增刪卜易》）；生扶伏神之動爻只計明動。"_words,
     "節氣時刻取自節氣資料檔；隨附者以 ERFA 算太陽視黃經，UTC+8。"_words,
 };
 

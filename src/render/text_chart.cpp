@@ -39,7 +39,7 @@ void printDateLine(std::ostream& out, const DatedMoment& dated) {
   out << std::endl;
 }
 
-void printRow(std::ostream& out, const Chart& c, std::size_t row) {
+void printRow(std::ostream& out, const Chart& c, std::size_t row, bool changedColumn) {
   const int r = static_cast<int>(row);
   out << kFullWidthSpace << big5Name(c.beasts[row]) << kFullWidthSpace;
 
@@ -63,6 +63,10 @@ void printRow(std::ostream& out, const Chart& c, std::size_t row) {
   const bool changedYang = c.changed.pattern.yang(r);
   out << big5Name(c.primaryKin[row]) << lineSymbol(primaryYang);
   printLine(out, c.primaryLines[row]);
+  if (!changedColumn) {
+    out << std::endl;
+    return;
+  }
   out << movingMark(primaryYang, changedYang);
   printLine(out, c.changedLines[row]);
   out << big5Name(c.changedKin[row]) << lineSymbol(changedYang) << std::endl;
@@ -88,17 +92,20 @@ void printWithQuestion(std::ostream& out, std::string_view printed, std::string_
   out << printed.substr(titleEnd);
 }
 
-void printChart(std::ostream& out, const Chart& c) {
+void printChart(std::ostream& out, const Chart& c, bool changedColumn) {
   printDateLine(out, c.dated);
 
   spaces(out, 12);
   printHeading(out, c.primary);
-  spaces(out, 3);
-  printHeading(out, c.changed);
+  if (changedColumn) {
+    spaces(out, 3);
+    printHeading(out, c.changed);
+  }
   out << std::endl << std::endl;
 
-  out << kColumnHeader << std::endl;
-  for (std::size_t row = 0; row < 6; ++row) printRow(out, c, row);
+  out << (changedColumn ? kColumnHeader : kColumnHeader.substr(0, kPrimaryHeaderBytes))
+      << std::endl;
+  for (std::size_t row = 0; row < 6; ++row) printRow(out, c, row, changedColumn);
 }
 
 }  // namespace shiheng

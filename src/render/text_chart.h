@@ -16,6 +16,10 @@ inline constexpr std::string_view kColon = "："_big5;
 inline constexpr std::string_view kQuestionLabel = "占事："_big5;
 inline constexpr std::string_view kColumnHeader =
     "【六獸】【伏　　神】　　【　本　　卦　】　　　　【　變　　卦　】"_big5;
+// The header up to the end of the primary hexagram's column.
+inline constexpr std::size_t kPrimaryHeaderBytes =
+    "【六獸】【伏　　神】　　【　本　　卦　】"_big5.size();
+static_assert(kColumnHeader.starts_with("【六獸】【伏　　神】　　【　本　　卦　】"_big5));
 inline constexpr std::string_view kSelfMark = "世"_big5;
 inline constexpr std::string_view kResponseMark = "應"_big5;
 inline constexpr std::string_view kNoHiddenSpirit = "　　　　　　　"_big5;
@@ -45,6 +49,7 @@ void printQuestion(std::ostream& out, std::string_view question);
 // A chart printed earlier (Big5, title first), with the question line after its title again.
 void printWithQuestion(std::ostream& out, std::string_view printed, std::string_view question);
 // Lines 2 to 11: the date and pillars, the two headings, the column header and the six rows.
-void printChart(std::ostream& out, const Chart& chart);
+// Without the changed column, the primary hexagram alone (the detail view of a still cast).
+void printChart(std::ostream& out, const Chart& chart, bool changedColumn = true);
 
 }  // namespace shiheng
