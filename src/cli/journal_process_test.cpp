@@ -143,6 +143,9 @@ TEST_F(JournalProcessTest, ShowGivesTheChartAsItWasPrinted) {
       {{"--json", "--question", kQuestion}, {"--json"}, false},
       {{"--detail", "--question", kQuestion}, {"--detail"}, true},
       {{"--utf8", "--detail", "--question", "問財運😀"}, {"--utf8", "--detail"}, true},
+      // The use god chosen is kept with the detail view and the JSON.
+      {{"--detail", "--use", "妻財"}, {"--detail"}, true},
+      {{"--json", "--use", "wealth"}, {"--json"}, false},
   };
   int id = 0;
   for (const Case& c : cases) {

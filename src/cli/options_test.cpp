@@ -70,6 +70,41 @@ TEST(OptionsTest, TheDetailViewAndTheMargin) {
   }
 }
 
+TEST(OptionsTest, TheUseGodByAnyOfItsNames) {
+  const struct {
+    std::string typed;
+    UseWho who;
+  } cases[] = {
+      {"父母", UseWho::kParents},
+      {"兄弟", UseWho::kBrothers},
+      {"子孫", UseWho::kOffspring},
+      {"子孙", UseWho::kOffspring},
+      {"妻財", UseWho::kWealth},
+      {"妻财", UseWho::kWealth},
+      {"官鬼", UseWho::kOfficial},
+      {"世", UseWho::kSelf},
+      {"應", UseWho::kResponse},
+      {"应", UseWho::kResponse},
+      {"parents", UseWho::kParents},
+      {"siblings", UseWho::kBrothers},
+      {"offspring", UseWho::kOffspring},
+      {"wealth", UseWho::kWealth},
+      {"officer", UseWho::kOfficial},
+      {"self", UseWho::kSelf},
+      {"other", UseWho::kResponse},
+      {std::string("妻財"_big5), UseWho::kWealth},  // typed on a Big5 terminal
+      {std::string("應"_big5), UseWho::kResponse},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const auto parsed = parseOptions({"--use", c.typed});
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<OptionError>(parsed).lead;
+    EXPECT_EQ(std::get<Options>(parsed).use, c.who);
+  }
+  EXPECT_EQ(std::get<Options>(parseOptions({})).use, std::nullopt);
+  EXPECT_TRUE(std::get<Options>(parseOptions({"--conventions"})).conventions);
+}
+
 // --help names the usage of the command it stands in, wherever it stands there.
 TEST(OptionsTest, HelpIsForTheCommandItIsGivenWith) {
   const struct {
@@ -250,6 +285,14 @@ TEST(OptionsTest, BadArgumentsAreNamedInTheMessage) {
       {{"--method", "coins", "--numbers", "1", "2"}, "--numbers"},
       {{"--hexagrams", "乾", "--time-cast"}, "--hexagrams"},
       {{"--time-cast", "journal", "list"}, "--time-cast"},
+      {{"--use"}, "--use"},
+      {{"--use", "妻才"}, "[妻才]"},
+      {{"--use", "Wealth"}, "[Wealth]"},
+      {{"--use", "妻財兄弟"}, "[妻財兄弟]"},
+      {{"--use", "世", "--use", "應"}, "--use"},
+      {{"--use", "世", "journal", "list"}, "--use"},
+      {{"--conventions=yes"}, "[--conventions=yes]"},
+      {{"--conventions", "journal", "list"}, "--conventions"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);

@@ -112,11 +112,23 @@ TEST_F(ProcessTest, TheDetailViewFollowsTheChart) {
   EXPECT_TRUE(detail.out.starts_with(
       chart + std::string("\n起卦：依所給的六爻\n農曆：甲辰年正月廿一\n旬空：戌亥"_big5)))
       << toUtf8(detail.out);
-  EXPECT_NE(detail.out.find("\n上爻　　父母戌土　死　　剋　"_big5), std::string::npos);
-  EXPECT_TRUE(detail.out.ends_with(std::string("UTC+8。\n"_big5) + prompt)) << toUtf8(detail.out);
+  EXPECT_NE(detail.out.find("\n上爻 　父母戌土 死　 剋　"_big5), std::string::npos);
+  EXPECT_TRUE(detail.out.ends_with(std::string("取法見 --conventions。\n"_big5) + prompt))
+      << toUtf8(detail.out);
 
   argv.insert(argv.begin() + 1, {"--detail", "--utf8"});
   EXPECT_EQ(runIn(dir_, argv).out, toTerminalUtf8(detail.out));
+
+  // --conventions prints the detail view and then the school's choices; --use marks the roles.
+  argv.erase(argv.begin() + 1, argv.begin() + 3);
+  argv.insert(argv.begin() + 1, {"--conventions", "--use", "妻財"});
+  const Result conventions = runIn(dir_, argv);
+  EXPECT_EQ(conventions.status, 0) << conventions.err;
+  EXPECT_TRUE(conventions.out.starts_with(chart)) << toUtf8(conventions.out);
+  EXPECT_NE(conventions.out.find("\n用神：妻財　二爻伏神寅木（取伏神）"_big5), std::string::npos)
+      << toUtf8(conventions.out);
+  EXPECT_TRUE(conventions.out.ends_with(std::string("UTC+8。\n"_big5) + prompt))
+      << toUtf8(conventions.out);
 }
 
 // The margin widens or silences the near-boundary notes of the JSON; --detail adds nothing to it.
