@@ -75,6 +75,12 @@ case $name in
     (cd "$dir" && touch 'an export.jsonl' && [ "$(offered journal import an)" = "an export.jsonl" ]) ||
       fail "does not complete journal import to files"
     offered journal import '' | grep -x -- - >/dev/null || fail "does not offer - (standard input) to import"
+    uses=$(offered --use '')
+    [ "$(printf '%s\n' $uses | wc -l)" = 7 ] || fail "completes --use to $(echo $uses)"
+    for use in $uses; do
+      "$program" --use "$use" --json --lines 877779 --at "2024-03-01 10:30" </dev/null >/dev/null ||
+        fail "offers --use $use, which $name refuses"
+    done
     since=$(offered journal list --since '')
     "$program" journal list --since "$since" </dev/null >/dev/null ||
       fail "offers --since '$since', which $name refuses"

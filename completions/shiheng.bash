@@ -36,6 +36,11 @@ _shiheng() {
       [[ -z $cur ]] && COMPREPLY=("$(date '+%Y-%m-%d')")
       return
       ;;
+    --use)
+      # The English names: they type on any keyboard and in any locale.
+      mapfile -t COMPREPLY < <(compgen -W "parents siblings offspring wealth officer self other" -- "$cur")
+      return
+      ;;
   esac
 
   # The words before the cursor: the options given and the others, values skipped.
@@ -44,7 +49,7 @@ _shiheng() {
     word=${COMP_WORDS[i]}
     case $word in
       --) return ;;
-      --lines | --at | --question | --search | --since | --margin | --method | --lunar | --day-from)
+      --lines | --at | --question | --search | --since | --margin | --method | --lunar | --day-from | --use)
         given+="$word "
         ((i++))
         [[ ${COMP_WORDS[i]-} == = ]] && ((i++))
@@ -64,7 +69,7 @@ _shiheng() {
   case ${words[0]-} in
     "")
       candidates=(--lines --method --time-cast --numbers --hexagrams --at --lunar --day-from
-        --question --save --detail --margin --utf8 --big5 --json)
+        --question --save --detail --use --conventions --margin --utf8 --big5 --json)
       [[ $given == " " ]] && candidates+=(--help --version) extra=(journal)
       ;;
     journal)
