@@ -52,6 +52,18 @@ void detailView(benchmark::State& state) {
 }
 BENCHMARK(detailView);
 
+// The detail view with a use god (--use 妻財), which here is a hidden spirit.
+void detailViewWithUse(benchmark::State& state) {
+  for (auto _ : state) {
+    std::ostringstream out;
+    printTitle(out);
+    const Chart chart = makeChart(date(), kCast);
+    printDetail(out, chart, makeReading(chart, kDefaultMarginMinutes, UseWho::kWealth));
+    benchmark::DoNotOptimize(out.str());
+  }
+}
+BENCHMARK(detailViewWithUse);
+
 void json(benchmark::State& state) {
   for (auto _ : state) {
     const Chart chart = makeChart(date(), kCast);
@@ -82,6 +94,13 @@ void readingAlone(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(makeReading(chart));
 }
 BENCHMARK(readingAlone);
+
+void readingWithUseAlone(benchmark::State& state) {
+  const Chart chart = makeChart(date(), kCast);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(makeReading(chart, kDefaultMarginMinutes, UseWho::kWealth));
+}
+BENCHMARK(readingWithUseAlone);
 
 void detailRenderingAlone(benchmark::State& state) {
   const Chart chart = makeChart(date(), kCast);
