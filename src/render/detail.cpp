@@ -73,6 +73,13 @@ struct Text {
   Text& operator<<(std::int64_t n) { return *this << std::to_string(n); }
 };
 
+// A string made by appending: clang 14 crashes on one constructed from a "..."_big5 literal.
+std::string owned(std::string_view text) {
+  std::string s;
+  s.append(text);
+  return s;
+}
+
 // `text`, then blanks up to `width` bytes: full-width spaces, a half-width one for an odd byte.
 void cell(Text& out, std::string_view text, std::size_t width) {
   out << text;
@@ -195,7 +202,7 @@ std::vector<std::string> hiddenOutNotes(const HiddenOut& h) {
   std::vector<std::string> notes;
   const auto add = [&](std::string_view why) {
     if (notes.empty())
-      notes.emplace_back(h.out ? "伏出："_big5 : "伏不出："_big5).append(why);
+      notes.push_back(owned(h.out ? "伏出："_big5 : "伏不出："_big5).append(why));
     else
       notes.emplace_back(why);
   };
@@ -220,7 +227,7 @@ void printTable(Text& out, const Chart& c, const Reading& r) {
                                   : line == c.primary.shiYing.response ? kResponseMark
                                                                        : kGap;
     std::vector<std::string> notes;
-    if (rr.primary.branch == r.body) notes.emplace_back("卦身"_big5);
+    if (rr.primary.branch == r.body) notes.push_back(owned("卦身"_big5));
     for (std::string& s : each(rr.primary.spirits)) notes.push_back(std::move(s));
     printTableRow(out, lineWords(line).big5, lineText(mark, c.primaryKin[row], c.primaryLines[row]),
                   rr.primary, notes);
@@ -264,7 +271,7 @@ std::string linesText(const std::vector<int>& lines) {
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i)
     text.append(i > 0 ? "、"_big5 : "").append(lineWords(lines[i]).big5);
-  return text.empty() ? std::string("無"_big5) : text;
+  return text.empty() ? owned("無"_big5) : text;
 }
 
 void printUseGod(Text& out, const Reading& r) {
@@ -272,7 +279,7 @@ void printUseGod(Text& out, const Reading& r) {
   const UseGodReading& u = *r.useGod;
   std::vector<std::string> pieces{std::string(big5Name(u.who))};
   if (!u.line) {
-    pieces.emplace_back("卦中無此親，亦無此伏神"_big5);
+    pieces.push_back(owned("卦中無此親，亦無此伏神"_big5));
     return printLine(out, "用神："_big5, pieces);
   }
   const std::size_t row = static_cast<std::size_t>(6 - *u.line);
@@ -287,26 +294,26 @@ void printUseGod(Text& out, const Reading& r) {
                        .append("）"_big5));
   // What the table shows of it, gathered: the month, the day, void, broken, its change.
   pieces.emplace_back(big5Name(l.strength));
-  pieces.push_back(std::string("月"_big5).append(l.month.empty() ? "無"_big5 : joined(l.month)));
-  pieces.push_back(std::string("日"_big5).append(l.day.empty() ? "無"_big5 : joined(l.day)));
+  pieces.push_back(owned("月"_big5).append(l.month.empty() ? owned("無"_big5) : joined(l.month)));
+  pieces.push_back(owned("日"_big5).append(l.day.empty() ? owned("無"_big5) : joined(l.day)));
   pieces.emplace_back(voidMark(l));
   pieces.push_back(brokenOrStirred(l));
   if (!u.hidden && rr.moving)
-    pieces.push_back(std::string("化"_big5)
+    pieces.push_back(owned("化"_big5)
                          .append(big5Name(rr.changed.branch))
                          .append(rr.change.empty() ? "" : "："_big5)
                          .append(joined(rr.change, "、"_big5)));
-  if (u.hidden) pieces.emplace_back(rr.out.out ? "伏出"_big5 : "伏不出"_big5);
+  if (u.hidden) pieces.push_back(owned(rr.out.out ? "伏出"_big5 : "伏不出"_big5));
   printLine(out, "用神："_big5, pieces);
   if (u.candidates.size() > 1) {
-    pieces = {std::string("多現："_big5).append(linesText(u.candidates))};
+    pieces = {owned("多現："_big5).append(linesText(u.candidates))};
     if (!u.timing.empty())
       pieces.push_back(
-          std::string("空破而讓："_big5).append(linesText(u.timing)).append("（應期）"_big5));
+          owned("空破而讓："_big5).append(linesText(u.timing)).append("（應期）"_big5));
     printLine(out, kIndent, pieces);
   }
   if (!u.alsoAt.empty()) {
-    std::string text("又見於："_big5);
+    std::string text = owned("又見於："_big5);
     for (std::size_t i = 0; i < u.alsoAt.size(); ++i) {
       const TriadBranch& b = u.alsoAt[i];
       text.append(i > 0 ? "、"_big5 : "");
@@ -319,10 +326,10 @@ void printUseGod(Text& out, const Reading& r) {
     printLine(out, kIndent, {text});
   }
   printLine(out, kIndent,
-            {std::string("動爻生之："_big5).append(linesText(u.generatedBy)),
-             std::string("動爻剋之："_big5).append(linesText(u.controlledBy)),
-             std::string(u.sourceMoves ? "原神動"_big5 : "原神靜"_big5),
-             std::string(u.tabooMoves ? "忌神動"_big5 : "忌神靜"_big5)});
+            {owned("動爻生之："_big5).append(linesText(u.generatedBy)),
+             owned("動爻剋之："_big5).append(linesText(u.controlledBy)),
+             owned(u.sourceMoves ? "原神動"_big5 : "原神靜"_big5),
+             owned(u.tabooMoves ? "忌神動"_big5 : "忌神靜"_big5)});
 }
 
 void printTriads(Text& out, const Reading& r) {
@@ -342,8 +349,8 @@ void printTriads(Text& out, const Reading& r) {
 }
 
 std::string dayText(boost::gregorian::date d) {
-  return std::to_string(d.month().as_number()) + std::string("月"_big5) +
-         std::to_string(d.day().as_number()) + std::string("日"_big5);
+  return std::to_string(d.month().as_number()) + owned("月"_big5) +
+         std::to_string(d.day().as_number()) + owned("日"_big5);
 }
 
 void printSummary(Text& out, const Reading& r, int moving) {

@@ -111,8 +111,9 @@ TEST_F(DetailTest, WorkedExampleByteForByte) {
   printDetail(withConventions, c, makeReading(c), true);
   const std::string text = withConventions.str();
   EXPECT_EQ(text.find("--conventions"), std::string::npos);
-  EXPECT_NE(text.find(std::string("取法："_big5).append(kConventions[0].big5) + "\n"),
-            std::string::npos);
+  std::string first;
+  first.append("取法："_big5).append(kConventions[0].big5).append("\n");
+  EXPECT_NE(text.find(first), std::string::npos);
   EXPECT_TRUE(text.ends_with(std::string(kConventions.back().big5) + "\n"));
 }
 
