@@ -175,17 +175,14 @@ void printTableRow(Text& out, std::string_view label, std::string_view line, con
                                               voidMark(r),
                                               big5Name(r.growth),
                                               r.role ? big5Name(*r.role) : std::string_view()};
-  std::string row;
+  const std::size_t start = out.bytes.size();
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    Text piece;
-    cell(piece, cells[i], kColumns[i].width);
-    row += piece.bytes;
-    row += ' ';
+    cell(out, cells[i], kColumns[i].width);
+    out << ' ';
   }
   // Trailing blanks go when no note follows.
   if (std::all_of(notes.begin(), notes.end(), [](const std::string& n) { return n.empty(); }))
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-  out << row;
+    while (out.bytes.size() > start && out.bytes.back() == ' ') out.bytes.pop_back();
   printNotes(out, notes);
   out << '\n';
 }
