@@ -454,15 +454,13 @@ void printDetail(std::ostream& stream, const Chart& c, const Reading& r, bool co
   printSpirits(out, r);
   printNearBoundaries(out, r);
   const std::string note = elevenPmNote(r, Form::big5);
-  if (!note.empty()) out << "子時："_big5 << note << '
-'; if (conventions) {
-      for (std::size_t i = 0; i < kConventions.size(); ++i)
-        out << (i == 0 ? "取法："_big5 : kIndent) << convention(i, c.dated.dayFromElevenPm).big5 << '
-';
-    }
-  else {
-    out << "取法見 --conventions。"_big5 << '
-';
+  if (!note.empty()) out << "子時："_big5 << note << '\n';
+  if (conventions) {
+    for (std::size_t i = 0; i < kConventions.size(); ++i)
+      out << (i == 0 ? "取法："_big5 : kIndent) << convention(i, c.dated.dayFromElevenPm).big5
+          << '\n';
+  } else {
+    out << "取法見 --conventions。"_big5 << '\n';
   }
   stream << out.bytes << std::flush;
 }
