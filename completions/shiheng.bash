@@ -69,7 +69,8 @@ _shiheng() {
   case ${words[0]-} in
     "")
       candidates=(--lines --method --time-cast --numbers --hexagrams --at --lunar --day-from
-        --question --save --detail --use --conventions --margin --utf8 --big5 --json)
+        --question --save --detail --use --conventions --margin --utf8 --big5 --gb18030 --json
+        --svg --html --simplified --traditional)
       [[ $given == " " ]] && candidates+=(--help --version) extra=(journal)
       ;;
     journal)
@@ -77,9 +78,10 @@ _shiheng() {
       [[ $given == " " && $cur == -* ]] && candidates=(--help)
       case ${words[1]-} in
         "") extra=(list show outcome export import delete) ;;
-        list) candidates+=(--search --since --utf8 --big5 --json) ;;
+        list) candidates+=(--search --since --utf8 --big5 --gb18030 --json --simplified --traditional) ;;
         show)
-          candidates+=(--utf8 --big5 --json --detail)
+          candidates+=(--utf8 --big5 --gb18030 --json --svg --html --detail --simplified
+            --traditional)
           ((${#words[@]} == 2)) && [[ $cur != -* ]] && candidates=() extra=($(_shiheng_ids))
           ;;
         outcome | delete) ((${#words[@]} == 2)) && [[ $cur != -* ]] && extra=($(_shiheng_ids)) ;;
@@ -98,24 +100,24 @@ _shiheng() {
     *) return ;;
   esac
 
-  # Each option once; --utf8, --big5 and --json choose the one output, which --detail is not;
-  # one way of casting, one way of giving the moment.
+  # Each option once; --utf8, --big5, --gb18030, --json, --svg and --html choose the one output,
+  # which --detail is not; --simplified or --traditional the one script, which Big5 has only the
+  # second of; one way of casting, one way of giving the moment.
   local options=() methods=" --lines --method --time-cast --numbers --hexagrams " group
+  local outputs=" --utf8 --big5 --gb18030 --json --svg --html "
   for word in "${candidates[@]}"; do
     [[ $given == *" $word "* ]] && continue
-    for group in "$methods" " --at --lunar "; do
+    for group in "$methods" " --at --lunar " "$outputs"; do
       if [[ $group == *" $word "* ]]; then
         for i in $group; do [[ $given == *" $i "* ]] && continue 3; done
       fi
     done
     case $word in
-      --utf8 | --big5 | --json)
-        [[ $given == *" --utf8 "* || $given == *" --big5 "* || $given == *" --json "* ]] && continue
-        ;;
-    esac
-    case $word in
       --json) [[ $given == *" --detail "* ]] && continue ;;
       --detail) [[ $given == *" --json "* ]] && continue ;;
+      --simplified) [[ $given == *" --traditional "* || $given == *" --big5 "* ]] && continue ;;
+      --traditional) [[ $given == *" --simplified "* ]] && continue ;;
+      --big5) [[ $given == *" --simplified "* ]] && continue ;;
     esac
     options+=("$word")
   done

@@ -7,10 +7,11 @@ packages=(g++ make cmake libboost-date-time-dev liberfa-dev nlohmann-json3-dev l
 case "${1:-build}" in
   build | run) ;;
   # man-db renders the man pages, dpkg-dev finds the package's Depends, lintian checks the package,
-  # OpenCC checks the Simplified forms (in the tests only).
+  # OpenCC checks the Simplified forms (in the tests only); headless Chromium with a CJK font
+  # renders the picture and the page (src/render/browser_check.py).
   test)
     packages+=(libgtest-dev libbenchmark-dev faketime clang libclang-rt-14-dev clang-format man-db
-      dpkg-dev lintian libopencc-dev opencc)
+      dpkg-dev lintian libopencc-dev opencc python3 chromium-headless-shell fonts-wqy-zenhei)
     ;;
   # callgrind counts the instructions of a start (scripts/bench-startup).
   bench) packages+=(valgrind) ;;

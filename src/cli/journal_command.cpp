@@ -16,8 +16,11 @@
 #include "calendar/local_time.h"
 #include "cli/fd_output.h"
 #include "journal/journal.h"
+#include "render/html_chart.h"
+#include "render/json_chart.h"
 #include "render/json_writer.h"
 #include "render/reading_text.h"
+#include "render/svg_chart.h"
 #include "render/text_chart.h"
 #include "vocabulary/big5.h"
 #include "vocabulary/encoding.h"
@@ -166,13 +169,18 @@ int list(const JournalCommand& command, Journal& journal, const Environment& env
     search = std::get<0>(text);
   }
   const JournalFilter filter{search, command.since};
+  // The stored names are Traditional; the questions and outcomes stay as they were typed.
+  const Script script = command.json ? command.script : encoding.script;
+  const auto named = [script](const std::string& traditional) {
+    return script == Script::simplified ? simplifiedUtf8(traditional) : traditional;
+  };
   if (command.json) {
     journal.list(filter, [&](const JournalSummary& row) {
       // The moment with its offset, as the chart's JSON writes it.
       env.out << "{\"id\":" << row.id << ",\"moment\":" << jsonString(row.moment + row.utcOffset)
               << ",\"question\":" << jsonString(row.question)
-              << ",\"primary\":" << jsonString(row.primary)
-              << ",\"changed\":" << jsonString(row.changed)
+              << ",\"primary\":" << jsonString(named(row.primary))
+              << ",\"changed\":" << jsonString(named(row.changed))
               << ",\"outcome\":" << (row.latestOutcome ? jsonString(*row.latestOutcome) : "null")
               << ",\"outcomes\":" << row.outcomeCount << "}\n";
     });
@@ -185,7 +193,7 @@ int list(const JournalCommand& command, Journal& journal, const Environment& env
   const std::string noOutcome = printedIn(encoding, "  　　　"_big5);
   std::string line;
   const auto hexagram = [&](const std::string& name) {
-    line += stored(name);
+    line += stored(named(name));
     // Names are three or four characters: pad to four so that the columns line up.
     for (std::size_t n = characters(name); n < 4; ++n) line += space;
   };
@@ -205,9 +213,57 @@ int list(const JournalCommand& command, Journal& journal, const Environment& env
   return written(out, err, "the output");
 }
 
+// The saved chart made again from its moment and cast, for the picture and the page; only when
+// the zone and the data files here give back the chart that was saved, else nothing.
+std::optional<Chart> madeAgain(const JournalEntry& e, const Environment& env) {
+  std::string moment = e.moment;
+  if (moment.size() > 10 && moment[10] == 'T') moment[10] = ' ';
+  const auto civil = parseMoment(moment);
+  const auto values = castFromLineNumbers(e.lines);
+  if (!civil || !values) return std::nullopt;
+  const auto instant = instantOfLocalTime(*civil);
+  if (!instant) return std::nullopt;
+  try {
+    const DatedMoment dated = dateInstant(*instant, env.dataPlaces);
+    if (dated.moment != *civil || isoUtcOffset(dated.utcOffsetSeconds) != e.utcOffset)
+      return std::nullopt;
+    // Made from the lines the journal kept, whichever way they were cast then.
+    Chart chart = makeChart(dated, *values, Casting{CastMethod::kLines, {}});
+    for (std::size_t p = 0; p < e.pillars.size(); ++p)
+      if (stemBranchText(dated.pillars[p], Form::traditional) != e.pillars[p]) return std::nullopt;
+    if (name(chart.primary.hexagram, Script::traditional) != e.primary ||
+        name(chart.changed.hexagram, Script::traditional) != e.changed)
+      return std::nullopt;
+    return chart;
+  } catch (const std::exception&) {
+    return std::nullopt;  // the data files of that year are not here
+  }
+}
+
+int showPicture(const JournalCommand& command, const JournalEntry& e, const Environment& env,
+                std::ostream& err) {
+  const std::optional<Chart> chart = madeAgain(e, env);
+  if (!chart) {
+    err << "shiheng: "
+        << "日誌第 "_big5 << e.id << " 號的盤在這裡重排不出存下的那一張；請以 TZ="_big5;
+    writeRaw(err, quoted(e.zone, charsetOf(err)));
+    err << " 並備好那一年的節氣資料再試。"_big5 << std::endl;
+    return 1;
+  }
+  const Reading reading = makeReading(*chart);
+  const std::optional<std::string_view> question =
+      e.question.empty() ? std::nullopt : std::optional<std::string_view>(e.question);
+  env.out << (command.svg
+                  ? chartSvg(*chart, command.script, question, command.detail ? &reading : nullptr)
+                  : chartHtml(*chart, reading, command.script, question,
+                              chartJson(*chart, reading, question, command.script)));
+  return written(env.out, err, "the output");
+}
+
 int show(const JournalCommand& command, const Journal& journal, const Environment& env,
          std::ostream& out, std::ostream& err, const OutputEncoding& encoding) {
   const JournalEntry e = journal.entry(command.id);
+  if (command.svg || command.html) return showPicture(command, e, env, err);
   const auto damaged = [&](std::string_view what) {
     err << "shiheng: "
         << "日誌第 "_big5 << e.id << " 號存下的"_big5 << what << "已損壞，不顯示它。"_big5

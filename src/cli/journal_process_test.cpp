@@ -188,6 +188,49 @@ TEST_F(JournalProcessTest, ShowGivesTheChartAsItWasPrinted) {
   }
 }
 
+// The journal keeps one chart and shows it in either script; the question stays as it was typed.
+TEST_F(JournalProcessTest, EitherScriptShowsTheSameSavedChart) {
+  const Result saved = run({"--simplified", "--question", kQuestion, "--save"}, kCast);
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  EXPECT_NE(saved.out.find("天风姤"), std::string::npos) << saved.out;  // UTF-8 into a pipe
+  EXPECT_NE(saved.err.find("第 1 号"), std::string::npos) << saved.err;
+  EXPECT_EQ(run({"journal", "show", "1", "--simplified"}).out, withoutPrompt(saved.out));
+  EXPECT_EQ(run({"journal", "show", "1"}).out,
+            withoutPrompt(run({"--question", kQuestion}, kCast).out));
+
+  const Result list = run({"journal", "list", "--simplified"});
+  EXPECT_NE(list.out.find("天风姤"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("泽风大过"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find(kQuestion), std::string::npos);
+  const Result json = run({"journal", "list", "--json"}, [] { setenv("LANG", "zh_CN.UTF-8", 1); });
+  EXPECT_NE(json.out.find("\"primary\":\"天風姤\""), std::string::npos)  // LC_ALL wins
+      << json.out;
+  EXPECT_NE(run({"journal", "list", "--json", "--simplified"}).out.find("\"primary\":\"天风姤\""),
+            std::string::npos);
+}
+
+// The picture of a saved chart is the chart made again, refused where it would come out another.
+TEST_F(JournalProcessTest, ShowDrawsTheSavedChartOnlyWhereItIsTheSame) {
+  const auto taipei = [] { setenv("TZ", "Asia/Taipei", 1); };
+  ASSERT_EQ(
+      run({"--question", "<問>", "--save", kCast[0], kCast[1], kCast[2], kCast[3]}, taipei).status,
+      0);
+  for (const char* document : {"--svg", "--html"}) {
+    SCOPED_TRACE(document);
+    const Result shown = run({"journal", "show", "1", document, "--simplified"}, taipei);
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out, run({document, "--simplified", "--question", "<問>", kCast[0], kCast[1],
+                              kCast[2], kCast[3]},
+                             taipei)
+                             .out);
+  }
+  const Result elsewhere =
+      run({"journal", "show", "1", "--svg"}, [] { setenv("TZ", "America/New_York", 1); });
+  EXPECT_EQ(elsewhere.status, 1);
+  EXPECT_EQ(elsewhere.out, "");
+  EXPECT_NE(elsewhere.err.find("TZ=Asia/Taipei"), std::string::npos) << elsewhere.err;
+}
+
 TEST_F(JournalProcessTest, ShowGivesEveryOutcomeWithItsTime) {
   ASSERT_EQ(run({"--save", "--question", kQuestion}, kCast).status, 0);
   const std::string chart = run({"journal", "show", "1", "--utf8"}).out;

@@ -31,6 +31,13 @@ std::string localeCodeset() {
   return codeset;
 }
 
+// LC_ALL, else LANG: the one that names the user's language.
+std::string localeName() {
+  for (const char* variable : {"LC_ALL", "LANG"})
+    if (const char* value = std::getenv(variable); value && *value) return value;
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
@@ -47,6 +54,7 @@ int main(int argc, char** argv) try {
                            shiheng::DataPlaces::ofThisProcess(),
                            shiheng::journalPath(std::getenv)};
   env.in = &std::cin;
+  env.localeName = localeName;
   return shiheng::run({argv + 1, argv + argc}, env);
 } catch (const std::exception& e) {
   std::cerr << "shiheng: " << e.what() << std::endl;

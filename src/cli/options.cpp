@@ -269,18 +269,26 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   CLI::Option* saveFlag = app.add_flag("--save")->disable_flag_override();
   CLI::Option* utf8Flag = app.add_flag("--utf8")->disable_flag_override();
   CLI::Option* big5Flag = app.add_flag("--big5")->disable_flag_override();
+  CLI::Option* gb18030Flag = app.add_flag("--gb18030")->disable_flag_override();
+  CLI::Option* simplifiedFlag = app.add_flag("--simplified")->disable_flag_override();
+  CLI::Option* traditionalFlag = app.add_flag("--traditional")->disable_flag_override();
   CLI::Option* jsonFlag = app.add_flag("--json")->disable_flag_override();
+  CLI::Option* svgFlag = app.add_flag("--svg")->disable_flag_override();
+  CLI::Option* htmlFlag = app.add_flag("--html")->disable_flag_override();
   CLI::Option* detailFlag = app.add_flag("--detail")->disable_flag_override();
   CLI::Option* helpFlag = app.add_flag("-h,--help")->disable_flag_override();
   CLI::Option* versionFlag = app.add_flag("--version")->disable_flag_override();
   std::vector<CLI::Option*> withValue = {linesOption,  atOption,    questionOption, marginOption,
                                          methodOption, lunarOption, dayFromOption,  useOption};
   std::vector<CLI::Option*> all = {
-      linesOption,   atOption,     questionOption,  marginOption, methodOption, lunarOption,
-      dayFromOption, timeCastFlag, useOption,       saveFlag,     utf8Flag,     big5Flag,
-      jsonFlag,      detailFlag,   conventionsFlag, helpFlag,     versionFlag};
+      linesOption,   atOption,        questionOption,  marginOption, methodOption, lunarOption,
+      dayFromOption, timeCastFlag,    useOption,       saveFlag,     utf8Flag,     big5Flag,
+      gb18030Flag,   simplifiedFlag,  traditionalFlag, jsonFlag,     svgFlag,      htmlFlag,
+      detailFlag,    conventionsFlag, helpFlag,        versionFlag};
   const std::vector<CLI::Option*> withValues = {numbersOption, hexagramsOption};
-  std::vector<CLI::Option*> charsetFlags[2] = {{utf8Flag}, {big5Flag}};
+  // --utf8, --big5, --gb18030; --simplified, --traditional: of the chart and of the journal's
+  std::vector<CLI::Option*> charsetFlags[3] = {{utf8Flag}, {big5Flag}, {gb18030Flag}};
+  std::vector<CLI::Option*> scriptFlags[2] = {{simplifiedFlag}, {traditionalFlag}};
 
   // The journal's actions, each with its own arguments and its own --help.
   std::vector<CLI::Option*> helpFlags = {helpFlag};
@@ -314,9 +322,14 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   show->add_option("id", idText);
   CLI::Option* showJson = flag(show, "--json");
   CLI::Option* showDetail = flag(show, "--detail");
+  CLI::Option* showSvg = flag(show, "--svg");
+  CLI::Option* showHtml = flag(show, "--html");
   for (CLI::App* sub : {list, show}) {
     charsetFlags[0].push_back(flag(sub, "--utf8"));
     charsetFlags[1].push_back(flag(sub, "--big5"));
+    charsetFlags[2].push_back(flag(sub, "--gb18030"));
+    scriptFlags[0].push_back(flag(sub, "--simplified"));
+    scriptFlags[1].push_back(flag(sub, "--traditional"));
   }
   CLI::App* outcome = action("outcome");
   outcome->add_option("id", idText);
@@ -397,16 +410,44 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   const auto given = [](const std::vector<CLI::Option*>& flags) {
     return std::any_of(flags.begin(), flags.end(), [](const CLI::Option* o) { return o->count(); });
   };
-  const bool utf8 = given(charsetFlags[0]), big5 = given(charsetFlags[1]);
-  if (utf8 && big5) return OptionError{std::string("--utf8 與 --big5 只能選一個。"_big5), {}, {}};
+  const bool utf8 = given(charsetFlags[0]), big5 = given(charsetFlags[1]),
+             gb18030 = given(charsetFlags[2]);
+  if (utf8 + big5 + gb18030 > 1)
+    return OptionError{std::string("--utf8、--big5 與 --gb18030 只能選一個。"_big5), {}, {}};
+  const bool simplified = given(scriptFlags[0]), traditional = given(scriptFlags[1]);
+  if (simplified && traditional)
+    return OptionError{std::string("--simplified 與 --traditional 只能選一個。"_big5), {}, {}};
+  if (simplified && big5)
+    return OptionError{
+        std::string("Big5 沒有簡體字，--simplified 不能與 --big5 同用；請改用 --utf8 或 "
+                    "--gb18030。"_big5),
+        {},
+        {}};
   const bool anyJson = jsonFlag->count() > 0 || listJson->count() > 0 || showJson->count() > 0;
-  if (anyJson && big5)
-    return OptionError{std::string("--json 一律以 UTF-8 輸出，不能與 --big5 同用。"_big5), {}, {}};
+  const bool anySvg = svgFlag->count() > 0 || showSvg->count() > 0;
+  const bool anyHtml = htmlFlag->count() > 0 || showHtml->count() > 0;
+  if (anyJson + anySvg + anyHtml > 1)
+    return OptionError{std::string("--json、--svg 與 --html 只能選一個。"_big5), {}, {}};
+  for (const auto& [asked, document] :
+       {std::pair{anyJson, "--json"}, {anySvg, "--svg"}, {anyHtml, "--html"}})
+    if (asked && (big5 || gb18030)) {
+      std::string lead;
+      lead.append(document)
+          .append(" 一律以 UTF-8 輸出，不能與 "_big5)
+          .append(big5 ? "--big5" : "--gb18030")
+          .append(" 同用。"_big5);
+      return OptionError{lead, {}, {}};
+    }
 
   Options options;
   if (utf8) options.charset = Charset::utf8;
   if (big5) options.charset = Charset::big5;
+  if (gb18030) options.charset = Charset::other;
+  if (simplified) options.script = Script::simplified;
+  if (traditional) options.script = Script::traditional;
   options.json = jsonFlag->count() > 0;
+  options.svg = svgFlag->count() > 0;
+  options.html = htmlFlag->count() > 0;
   if (given(helpFlags)) {
     std::string topic;
     if (journal->parsed()) {
@@ -561,9 +602,9 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
 
   if (!journal->parsed() || options.help) return options;
   for (const CLI::Option* o :
-       {linesOption, atOption, questionOption, marginOption, saveFlag, jsonFlag, detailFlag,
-        methodOption, lunarOption, dayFromOption, numbersOption, hexagramsOption, timeCastFlag,
-        useOption, conventionsFlag})
+       {linesOption, atOption, questionOption, marginOption, saveFlag, jsonFlag, svgFlag, htmlFlag,
+        detailFlag, methodOption, lunarOption, dayFromOption, numbersOption, hexagramsOption,
+        timeCastFlag, useOption, conventionsFlag})
     if (o->count() > 0)
       return OptionError{
           o->get_name() + std::string(" 是排盤的選項，不能與 journal 同用。"_big5), {}, {}};
@@ -613,6 +654,8 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   }
   command.json = listJson->count() > 0 || showJson->count() > 0;
   command.detail = showDetail->count() > 0;
+  command.svg = showSvg->count() > 0;
+  command.html = showHtml->count() > 0;
   if (command.json && command.detail)
     return OptionError{std::string("--json 與 --detail 只能選一個。"_big5), {}, {}};
   options.journal = command;
@@ -634,8 +677,11 @@ namespace {
 // The usage lines of the journal's actions, as the program's usage and the journal's show them.
 constexpr std::string_view kJournalUsage =
     "      shiheng journal list [--search 文字] [--since YYYY-MM-DD]\n"
-    "                           [--utf8 | --big5 | --json]\n"
-    "      shiheng journal show 編號 [--utf8 | --big5 | --json | --detail]\n"
+    "                           [--utf8 | --big5 | --gb18030 | --json]\n"
+    "                           [--simplified | --traditional]\n"
+    "      shiheng journal show 編號 [--utf8 | --big5 | --gb18030]\n"
+    "                           [--json | --svg | --html | --detail]\n"
+    "                           [--simplified | --traditional]\n"
     "      shiheng journal outcome 編號 結果\n"
     "      shiheng journal export\n"
     "      shiheng journal import 檔案|-\n"
@@ -650,8 +696,8 @@ constexpr std::string_view kProgramUsage =
     "               | --numbers A B [C] | --hexagrams 本卦 [變卦]]\n"
     "              [--at \"YYYY-MM-DD HH:MM[:SS]\" | --lunar \"YYYY-MM-DD HH:MM[:SS]\"]\n"
     "              [--day-from 0|23] [--question 占事] [--save] [--detail]\n"
-    "              [--use 用神] [--conventions] [--margin 分鐘]\n"
-    "              [--utf8 | --big5 | --json]\n"_big5;
+    "              [--use 用神] [--conventions] [--margin 分鐘] [--json | --svg | --html]\n"
+    "              [--utf8 | --big5 | --gb18030] [--simplified | --traditional]\n"_big5;
 
 constexpr std::string_view kProgramHelp =
     "\n"
@@ -682,7 +728,15 @@ constexpr std::string_view kProgramHelp =
     "                  六獸、旬空、神煞與日辰皆取次日，時間起卦也取次日的農曆日\n"
     "  --utf8          以 UTF-8 輸出同一張盤\n"
     "  --big5          以 Big5 輸出同一張盤\n"
+    "  --gb18030       以 GB18030 輸出同一張盤\n"
+    "  --simplified    以簡體字輸出盤、細節、JSON 的值與訊息；占事照原樣，不轉換\n"
+    "  --traditional   以繁體字輸出，為預設；LANG 或 LC_ALL 為 zh_CN、zh_SG 時\n"
+    "                  預設簡體字\n"
     "  --json          以 JSON（UTF-8）輸出盤的全部資料，連同斷卦的細節，不暫停\n"
+    "  --svg           以一份 SVG 圖（UTF-8）輸出盤，不暫停；與 --detail 同用時，\n"
+    "                  斷卦的細節在盤下\n"
+    "  --html          以一頁 HTML（UTF-8）輸出盤：SVG 圖、斷卦的表與細節，以及\n"
+    "                  JSON；不含會執行的程式，也不引用外部資源；不暫停\n"
     "  --detail        先印盤，再印斷卦的細節：各爻的旺衰、月日生剋、動爻的變化、\n"
     "                  飛伏出否、卦身、六沖六合、合局、空亡應期、神煞、近界提醒；可與\n"
     "                  --utf8、--big5 同用；與 --json 同用仍只輸出 JSON\n"
@@ -697,10 +751,12 @@ constexpr std::string_view kProgramHelp =
     "  --help          顯示此說明\n"
     "  --version       顯示版本\n"
     "\n"
-    "盤的編碼：終端機依其語系，UTF-8 語系用 UTF-8，Big5 語系用 Big5，其他語系\n"
-    "（如 GB18030、EUC-TW）若能以 iconv 完整轉換則用該語系的編碼，否則用 Big5；\n"
-    "輸出到管線或檔案時一律 Big5。--utf8 與 --big5 可指定編碼。此說明與訊息則\n"
-    "依語系的編碼，不論輸出到哪裡；語系的編碼沒有中文（如 C、POSIX）時用 UTF-8。\n"
+    "盤的編碼：終端機依其語系，UTF-8 語系用 UTF-8，Big5 語系用 Big5，GB18030、\n"
+    "GBK、GB2312 語系用 GB18030，其他語系（如 EUC-TW）若能以 iconv 完整轉換則\n"
+    "用該語系的編碼，否則用 Big5；輸出到管線或檔案時一律 Big5。Big5 沒有簡體字：\n"
+    "簡體字在這些情況改用 UTF-8。--utf8、--big5 與 --gb18030 可指定編碼。\n"
+    "此說明與訊息則依語系的編碼，不論輸出到哪裡；語系的編碼沒有中文（如 C、\n"
+    "POSIX）時用 UTF-8。\n"
     "\n"
     "節氣資料檔（如 2024.txt 與前一年的 2023.txt）依序在環境變數 SHIHENG_DATA\n"
     "所指的資料夾、工作目錄、程式旁的 ../share/shiheng/terms 中尋找。\n"
@@ -729,20 +785,30 @@ struct ActionHelp {
 constexpr std::array<ActionHelp, 6> kActionHelp{{
     {"list",
      "用法：shiheng journal list [--search 文字] [--since YYYY-MM-DD]\n"
-     "                           [--utf8 | --big5 | --json]\n"
+     "                           [--utf8 | --big5 | --gb18030 | --json]\n"
+     "                           [--simplified | --traditional]\n"
      "\n"
      "由新到舊列出存下的盤，一盤一行：編號、時刻、本卦與變卦、有無結果、占事。\n"
      "  --search 文字       只列占事、結果或卦名含此文字的條目\n"
      "  --since YYYY-MM-DD  只列此日（含）以後排的盤，依盤本身的時鐘\n"
-     "  --utf8、--big5      輸出的編碼，同排盤\n"
+     "  --utf8、--big5、--gb18030\n"
+     "                      輸出的編碼，同排盤\n"
+     "  --simplified、--traditional\n"
+     "                      卦名的字體，同排盤；占事與結果照原樣\n"
      "  --json              一行一個 JSON 物件\n"_big5},
     {"show",
-     "用法：shiheng journal show 編號 [--utf8 | --big5 | --json | --detail]\n"
+     "用法：shiheng journal show 編號 [--utf8 | --big5 | --gb18030]\n"
+     "                           [--json | --svg | --html | --detail]\n"
+     "                           [--simplified | --traditional]\n"
      "\n"
      "照原樣再印一次存下的盤與占事，不暫停。\n"
-     "  --utf8、--big5  輸出的編碼，同排盤\n"
+     "  --utf8、--big5、--gb18030\n"
+     "                  輸出的編碼，同排盤\n"
+     "  --simplified、--traditional\n"
+     "                  盤的字體，同排盤；占事與結果照原樣\n"
      "  --json          存下的 JSON 文件（UTF-8）\n"
-     "  --detail        連同存下的斷卦細節\n"_big5},
+     "  --detail        連同存下的斷卦細節\n"
+     "  --svg、--html   以圖或網頁輸出，同排盤；在存下時的時區重排，須得同一張盤\n"_big5},
     {"outcome",
      "用法：shiheng journal outcome 編號 結果\n"
      "\n"

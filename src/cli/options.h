@@ -14,6 +14,7 @@
 #include "reading/near_boundaries.h"
 #include "vocabulary/names.h"
 #include "vocabulary/quoted.h"
+#include "vocabulary/words.h"
 
 namespace shiheng {
 
@@ -27,6 +28,10 @@ struct JournalCommand {
   std::string file;   // import: the file, "-" for standard input
   bool json = false;  // list --json, show --json
   bool detail = false;  // show --detail
+  bool svg = false;     // show --svg
+  bool html = false;    // show --html
+  // of list --json, show --svg and --html, as --simplified or the locale asks
+  Script script = Script::traditional;
 };
 
 struct Options {
@@ -36,14 +41,19 @@ struct Options {
   Casting casting;  // the method, and the numbers of --numbers (the time cast's come when run)
   std::optional<boost::posix_time::ptime> moment;  // --at or --lunar: this local moment
   bool dayFromElevenPm = false;                    // --day-from 23
-  std::optional<Charset> charset;                  // --big5 or --utf8, over the automatic choice
-  bool json = false;                               // --json
-  bool detail = false;                             // --detail: the chart and then its reading
-  int marginMinutes = kDefaultMarginMinutes;       // --margin: for the near-boundary notes
-  std::optional<UseWho> use;                       // --use: the use god (用神)
-  bool conventions = false;                        // --conventions: after the detail view
-  std::optional<std::string> question;             // --question: as typed, in the locale's encoding
-  bool save = false;                               // --save: into the journal
+  // --big5, --utf8 or --gb18030 (Charset::other), over the automatic choice
+  std::optional<Charset> charset;
+  // --simplified or --traditional, over the locale's default
+  std::optional<Script> script;
+  bool json = false;                          // --json
+  bool svg = false;                           // --svg: the chart as a picture
+  bool html = false;                          // --html: a web page of it
+  bool detail = false;                        // --detail: the chart and then its reading
+  int marginMinutes = kDefaultMarginMinutes;  // --margin: for the near-boundary notes
+  std::optional<UseWho> use;                  // --use: the use god (用神)
+  bool conventions = false;                   // --conventions: after the detail view
+  std::optional<std::string> question;        // --question: as typed, in the locale's encoding
+  bool save = false;                          // --save: into the journal
   std::optional<JournalCommand> journal;
   // --help: the usage of the program (""), of the journal ("journal") or of one of its actions
   // ("journal list"), whichever was named last before or after it.

@@ -15,8 +15,10 @@
 #include "cli/options.h"
 #include "reading/reading.h"
 #include "render/detail.h"
+#include "render/html_chart.h"
 #include "render/json_chart.h"
 #include "render/output_encoding.h"
+#include "render/svg_chart.h"
 #include "render/text_chart.h"
 #include "vocabulary/big5.h"
 #include "vocabulary/branch.h"
@@ -105,6 +107,16 @@ std::optional<std::pair<RollYao, Casting>> castFor(const Options& options, const
   }
 }
 
+// For the message about arguments that could not be read: the script that they ask for anyway.
+Script scriptAsked(const std::vector<std::string>& args, const Environment& env) {
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg == "--simplified") return Script::simplified;
+    if (arg == "--traditional") return Script::traditional;
+  }
+  return scriptOfLocale(env.localeName());
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args, const Environment& env) {
@@ -112,12 +124,18 @@ int run(const std::vector<std::string>& args, const Environment& env) {
   const Options* options = std::get_if<Options>(&parsed);
   // The chart in Big5 into a pipe, else as asked or as the terminal takes it; messages in the
   // locale's character set wherever they go.
+  // The script as asked, else as the locale's name has it.
   std::optional<Charset> asked = options ? options->charset : std::nullopt;
   if (options && options->json) asked = Charset::utf8;
+  const Script script = options && options->script ? *options->script
+                        : options                  ? scriptOfLocale(env.localeName())
+                                                   : scriptAsked(args, env);
   EncodingStreambuf outBuf(
-      env.out, chooseOutputEncoding(asked, env.outIsTerminal,
-                                    !asked && env.outIsTerminal ? env.localeCodeset() : ""));
-  EncodingStreambuf errBuf(env.err, [&env] { return messageEncoding(env.localeCodeset()); });
+      env.out,
+      chooseOutputEncoding(asked, env.outIsTerminal,
+                           !asked && env.outIsTerminal ? env.localeCodeset() : "", script));
+  EncodingStreambuf errBuf(env.err,
+                           [&env, script] { return messageEncoding(env.localeCodeset(), script); });
   std::ostream out(&outBuf);
   std::ostream err(&errBuf);
 
@@ -126,7 +144,7 @@ int run(const std::vector<std::string>& args, const Environment& env) {
     return 2;
   }
   if (options->help) {
-    EncodingStreambuf usageBuf(env.out, messageEncoding(env.localeCodeset()));
+    EncodingStreambuf usageBuf(env.out, messageEncoding(env.localeCodeset(), script));
     std::ostream(&usageBuf) << usage(*options->help);
     return written(env.out, err, "the usage");
   }
@@ -135,7 +153,11 @@ int run(const std::vector<std::string>& args, const Environment& env) {
     return written(env.out, err, "the version");
   }
 
-  if (options->journal) return runJournal(*options->journal, env, out, err, outBuf.encoding());
+  if (options->journal) {
+    JournalCommand command = *options->journal;
+    command.script = script;
+    return runJournal(command, env, out, err, outBuf.encoding());
+  }
 
   // The question: UTF-8 for the JSON and the journal, the output's character set on the chart.
   // Refused before anything is printed.
@@ -147,7 +169,7 @@ int run(const std::vector<std::string>& args, const Environment& env) {
       return 2;
     }
     question = std::get<0>(typed);
-    if (!options->json) {
+    if (!options->json && !options->svg && !options->html) {
       auto printed = inOutputCharset(question, outBuf.encoding(), err);
       if (!printed) return 2;
       printedQuestion = std::move(*printed);
@@ -180,10 +202,23 @@ int run(const std::vector<std::string>& args, const Environment& env) {
   if (options->json) {
     const Chart chart = makeChart(*dated, cast->first, cast->second);
     const Reading reading = makeReading(chart, options->marginMinutes, options->use);
-    const std::string document = chartJson(chart, reading, jsonQuestion);
+    std::string document = chartJson(chart, reading, jsonQuestion, script);
     env.out << document;
     if (written(env.out, err, "the chart") != 0) return 1;
-    return options->save ? save(chart, reading, document) : 0;
+    // The journal keeps the Traditional document, as it keeps the Traditional chart.
+    if (script == Script::simplified) document = chartJson(chart, reading, jsonQuestion);
+    return options->save ? save(chart, reading, std::move(document)) : 0;
+  }
+
+  if (options->svg || options->html) {
+    const Chart chart = makeChart(*dated, cast->first, cast->second);
+    const Reading reading = makeReading(chart, options->marginMinutes, options->use);
+    env.out << (options->svg
+                    ? chartSvg(chart, script, jsonQuestion, options->detail ? &reading : nullptr)
+                    : chartHtml(chart, reading, script, jsonQuestion,
+                                chartJson(chart, reading, jsonQuestion, script)));
+    if (written(env.out, err, "the chart") != 0) return 1;
+    return options->save ? save(chart, reading, chartJson(chart, reading, jsonQuestion)) : 0;
   }
 
   printTitle(out);

@@ -32,6 +32,8 @@ struct Environment {
   std::function<std::int64_t()> utcNow = [] { return std::int64_t{std::time(nullptr)}; };
   std::istream* in = nullptr;                          // standard input, for journal import -
   std::function<std::uint32_t()> entropy = osEntropy;  // for --method; may throw
+  // The locale's name as LC_ALL, else LANG, gives it: the default script.
+  std::function<std::string()> localeName = [] { return std::string(); };
 };
 
 // Exit status: 0 after a complete run, 1 when the moment cannot be dated (clock or data files),

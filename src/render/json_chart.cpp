@@ -289,11 +289,12 @@ void nearBoundaryJson(JsonWriter& w, const NearBoundary& b) {
 }  // namespace
 
 std::string chartJson(const Chart& c, const Reading& reading,
-                      std::optional<std::string_view> question) {
+                      std::optional<std::string_view> question, Script script) {
   const DatedMoment& dated = c.dated;
-  JsonWriter w;
+  JsonWriter w(script);
   w.object([&] {
     w.key<"format">().number(1);
+    if (script == Script::simplified) w.key<"script">().string("simplified");
     // The question comes right after the format, where a reader of the document looks first.
     if (question) w.key<"question">().string(*question);
     // ISO 8601 with the UTC offset: 2024-03-01T10:30:00+08:00; an offset with seconds (local

@@ -14,7 +14,8 @@ static_assert(kBreak.size() >= 2 + 2 * 16);
 
 }  // namespace
 
-JsonWriter::JsonWriter() : out_(12 * 1024, '\0') {}  // a chart's document, in one allocation
+JsonWriter::JsonWriter(Script script)
+    : out_(12 * 1024, '\0'), script_(script) {}  // a chart's document, in one allocation
 
 // Small writes go straight into the string's bytes: appending to it piece by piece costs more
 // than everything else the writer does.
@@ -101,6 +102,11 @@ void JsonWriter::string(std::string_view utf8) {
 }
 
 void JsonWriter::utf8(std::string_view utf8) {
+  if (script_ == Script::simplified) return written(simplifiedUtf8(utf8));
+  written(utf8);
+}
+
+void JsonWriter::written(std::string_view utf8) {
   for (char c : utf8)
     if (kEscaped[static_cast<unsigned char>(c)]) return string(utf8);
   beforeValue();

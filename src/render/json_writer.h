@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "vocabulary/big5.h"
+#include "vocabulary/words.h"
+
 namespace shiheng {
 
 namespace json_detail {
@@ -69,7 +72,9 @@ void escapeC1Controls(std::string& json);
 
 class JsonWriter {
  public:
-  JsonWriter();
+  // The program's own text (text, utf8) is written in `script`; text from outside (string) and
+  // the names of members never change.
+  explicit JsonWriter(Script script = Script::traditional);
 
   // A container whose members or elements `fill` writes.
   template <class Fill>
@@ -102,7 +107,10 @@ class JsonWriter {
   template <std::size_t Capacity>
   void text(const JsonToken<Capacity>& text) {
     beforeValue();
-    put(text.view());
+    if (script_ == Script::simplified)
+      put(simplifiedUtf8(text.view()));
+    else
+      put(text.view());
   }
   // Text from outside, escaped as JSON needs; bytes that are not UTF-8 become U+FFFD.
   void string(std::string_view utf8);
@@ -119,6 +127,7 @@ class JsonWriter {
   static constexpr std::size_t kMaxDepth = 16;  // deeper containers stay at this indent
 
   JsonWriter& nameToken(std::string_view token);
+  void written(std::string_view utf8);  // utf8() once in its script
   void beforeValue();
   void separate();
   void open(char bracket);
@@ -137,6 +146,7 @@ class JsonWriter {
   std::size_t depth_ = 0;
   std::array<bool, kMaxDepth + 1> empty_{};  // by depth: nothing written inside yet
   bool afterKey_ = false;
+  Script script_;
 };
 
 }  // namespace shiheng

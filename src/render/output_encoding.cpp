@@ -50,51 +50,83 @@ std::optional<std::string> convert(iconv_t cd, std::string_view utf8) {
   return out;
 }
 
-// Whether iconv holds every character the program prints in `codeset`.
-bool holdsEveryCharacter(const std::string& codeset) {
+// Whether iconv holds every character the program prints in `codeset` and `script`.
+bool holdsEveryCharacter(const std::string& codeset, Script script) {
   const iconv_t cd = iconv_open(codeset.c_str(), "UTF-8");
   if (cd == kNoIconv) return false;
   std::string all;
   for (const Big5Char& c : kBig5Chars) {
     const char pair[] = {static_cast<char>(c.code >> 8), static_cast<char>(c.code & 0xFF)};
-    all += toUtf8({pair, 2});
+    if (script == Script::simplified)
+      appendSimplifiedUtf8(all, {pair, 2});
+    else
+      appendUtf8(all, {pair, 2});
   }
   const bool clean = convert(cd, all).has_value();
   iconv_close(cd);
   return clean;
 }
 
-}  // namespace
-
-OutputEncoding chooseOutputEncoding(std::optional<Charset> forced, bool terminal,
-                                    std::string_view localeCodeset) {
-  if (forced) return {*forced, {}};
-  if (!terminal) return {Charset::big5, {}};
-  const std::string codeset = upper(localeCodeset);
-  if (codeset == "UTF-8" || codeset == "UTF8") return {Charset::utf8, {}};
-  if (codeset.starts_with("BIG5") || codeset == "CP950") return {Charset::big5, {}};
-  if (!codeset.empty() && holdsEveryCharacter(codeset)) return {Charset::other, codeset};
-  return {Charset::big5, {}};
+bool isBig5(const std::string& codeset) {
+  return codeset.starts_with("BIG5") || codeset == "CP950";
 }
 
-OutputEncoding messageEncoding(std::string_view localeCodeset) {
-  const OutputEncoding onTerminal = chooseOutputEncoding(std::nullopt, true, localeCodeset);
+// GB18030 holds all of GBK and GB2312, byte for byte the same where they have a character.
+bool isGbFamily(const std::string& codeset) {
+  return codeset.starts_with("GB") || codeset == "EUC-CN" || codeset == "CP936";
+}
+
+OutputEncoding choose(std::optional<Charset> forced, bool terminal, std::string_view localeCodeset,
+                      Script script) {
+  if (forced == Charset::other) return {Charset::other, std::string(kGb18030)};
+  if (forced) return {*forced, {}};
+  const OutputEncoding big5OrUtf8{script == Script::simplified ? Charset::utf8 : Charset::big5, {}};
+  if (!terminal) return big5OrUtf8;
   const std::string codeset = upper(localeCodeset);
+  if (codeset == "UTF-8" || codeset == "UTF8") return {Charset::utf8, {}};
+  if (isBig5(codeset)) return big5OrUtf8;
+  if (isGbFamily(codeset)) return {Charset::other, std::string(kGb18030)};
+  if (!codeset.empty() && holdsEveryCharacter(codeset, script)) return {Charset::other, codeset};
+  return big5OrUtf8;
+}
+
+}  // namespace
+
+Script scriptOfLocale(std::string_view localeName) {
+  return localeName.starts_with("zh_CN") || localeName.starts_with("zh_SG") ? Script::simplified
+                                                                            : Script::traditional;
+}
+
+OutputEncoding chooseOutputEncoding(std::optional<Charset> forced, bool terminal,
+                                    std::string_view localeCodeset, Script script) {
+  OutputEncoding chosen = choose(forced, terminal, localeCodeset, script);
+  chosen.script = chosen.charset == Charset::big5 ? Script::traditional : script;
+  return chosen;
+}
+
+OutputEncoding messageEncoding(std::string_view localeCodeset, Script script) {
+  const std::string codeset = upper(localeCodeset);
+  if (isBig5(codeset)) return {Charset::big5, {}, Script::traditional};
+  OutputEncoding onTerminal = chooseOutputEncoding(std::nullopt, true, localeCodeset, script);
   // Big5 is the fallback of the chart on a terminal, but here only Big5's own locales take it.
-  if (onTerminal.charset == Charset::big5 && !codeset.starts_with("BIG5") && codeset != "CP950")
-    return {Charset::utf8, {}};
+  if (onTerminal.charset == Charset::big5) onTerminal = {Charset::utf8, {}, script};
   return onTerminal;
 }
 
-std::string toTerminalUtf8(std::string_view big5) {
+std::string toTerminalUtf8(std::string_view big5, Script script) {
   std::string out;
   out.reserve(big5.size() * 3 / 2);
+  std::string utf8;
   for (std::size_t i = 0; i < big5.size(); ++i) {
     if (static_cast<unsigned char>(big5[i]) < 0x80) {
       out += big5[i];
       continue;
     }
-    const std::string utf8 = toUtf8(big5.substr(i, 2));
+    utf8.clear();
+    if (script == Script::simplified)
+      appendSimplifiedUtf8(utf8, big5.substr(i, 2));
+    else
+      appendUtf8(utf8, big5.substr(i, 2));
     ++i;
     std::string_view form = utf8;
     for (const Widened& w : kWidened)
@@ -116,8 +148,12 @@ void EncodingStreambuf::open(OutputEncoding encoding) const {
   encoding_ = std::move(encoding);
   if (encoding_.charset == Charset::other) {
     toLocale_ = iconv_open(encoding_.codeset.c_str(), "UTF-8");
-    // A character set that vanished since it was chosen: Big5 is still a chart.
-    if (toLocale_ == kNoIconv) encoding_ = {Charset::big5, {}};
+    // A character set that vanished since it was chosen: Big5 is still a chart, UTF-8 for the
+    // Simplified script.
+    if (toLocale_ == kNoIconv)
+      encoding_ = encoding_.script == Script::simplified
+                      ? OutputEncoding{Charset::utf8, {}, Script::simplified}
+                      : OutputEncoding{Charset::big5, {}};
   }
 }
 
@@ -133,9 +169,14 @@ EncodingStreambuf::~EncodingStreambuf() {
 void EncodingStreambuf::emit(std::string_view big5) {
   switch (encoding().charset) {
     case Charset::big5: target_ << big5; return;
-    case Charset::utf8: target_ << toTerminalUtf8(big5); return;
+    case Charset::utf8: target_ << toTerminalUtf8(big5, encoding_.script); return;
     case Charset::other: {
-      const auto converted = convert(toLocale_, toUtf8(big5));
+      std::string utf8;
+      if (encoding_.script == Script::simplified)
+        appendSimplifiedUtf8(utf8, big5);
+      else
+        appendUtf8(utf8, big5);
+      const auto converted = convert(toLocale_, utf8);
       target_ << (converted ? *converted : std::string(big5));
       return;
     }

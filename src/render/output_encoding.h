@@ -12,33 +12,48 @@
 #include <string_view>
 
 #include "vocabulary/quoted.h"
+#include "vocabulary/words.h"
 
 namespace shiheng {
 
 struct OutputEncoding {
   Charset charset = Charset::big5;
   std::string codeset;  // for Charset::other, the iconv name of the locale's character set
+  // The program's text is composed in Big5 and turned into this script on its way out; Big5
+  // itself carries only the Traditional one.
+  Script script = Script::traditional;
 
   friend bool operator==(const OutputEncoding&, const OutputEncoding&) = default;
 };
 
+// The script a locale name (LC_ALL, else LANG) asks for: Simplified for zh_CN and zh_SG,
+// Traditional for every other.
+Script scriptOfLocale(std::string_view localeName);
+
+// The character set that --gb18030 (Charset::other when forced) writes.
+inline constexpr std::string_view kGb18030 = "GB18030";
+
 // A terminal gets its locale's character set (`localeCodeset`, as nl_langinfo(CODESET) names
-// it): UTF-8 as UTF-8, Big5 as Big5, another one through iconv when it can hold every character
-// the program prints, else Big5. A pipe or a file keeps Big5, so that scripts see the same bytes
-// everywhere. `forced` (--big5, --utf8) overrides both.
+// it): UTF-8 as UTF-8, Big5 as Big5, GB18030 for the GB family (GB18030, GBK, GB2312), another
+// one through iconv when it can hold every character the program prints in `script`, else Big5.
+// A pipe or a file keeps Big5, so that scripts see the same bytes everywhere. `forced` (--big5,
+// --utf8, --gb18030) overrides both. The Simplified script goes as UTF-8 wherever the choice
+// would be Big5, which cannot carry it, except when Big5 is forced: then the Traditional script.
 OutputEncoding chooseOutputEncoding(std::optional<Charset> forced, bool terminal,
-                                    std::string_view localeCodeset);
+                                    std::string_view localeCodeset,
+                                    Script script = Script::traditional);
 
 // Messages and the usage: the locale's character set wherever they go, as other tools write theirs;
 // only the chart keeps its fixed Big5 bytes. A locale whose character set cannot hold Chinese (the
 // C locale's ASCII, Latin-1) gets UTF-8, which is what terminals and logs without a configured
 // locale take nowadays, and what text typed in such a locale is read as.
-OutputEncoding messageEncoding(std::string_view localeCodeset);
+// Messages take `script` wherever their character set can carry it, Big5 locales keep theirs.
+OutputEncoding messageEncoding(std::string_view localeCodeset, Script script = Script::traditional);
 
 // The UTF-8 of Big5 text as a terminal shows it: characters that UTF-8 terminals draw one cell
 // wide (East Asian "ambiguous" width: — … ○ ╳ →) are widened to the two cells they take in Big5,
 // so that the chart's columns line up. Pairs outside the program's own table become U+FFFD.
-std::string toTerminalUtf8(std::string_view big5);
+std::string toTerminalUtf8(std::string_view big5, Script script = Script::traditional);
 
 // Big5 in, `encoding` out. Text that is already in the output's character set (a quoted
 // argument, a question typed by the user) goes through writeRaw, untouched.

@@ -1,5 +1,6 @@
 #include "vocabulary/big5.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -39,14 +40,36 @@ constexpr int bitCount(std::uint64_t x) {
   return static_cast<int>((x * 0x0101010101010101u) >> 56);
 }
 
-char32_t codepointOf(unsigned lead, unsigned trail) {
+// The table's row of a Big5 pair, or null.
+const Big5Char* charOf(unsigned lead, unsigned trail) {
   const Lead& l = kLeads[lead - 0x80];
   const std::uint64_t word = l.trails[trail / 64];
   const std::uint64_t bit = std::uint64_t{1} << (trail % 64);
-  if ((word & bit) == 0) return U'\uFFFD';
+  if ((word & bit) == 0) return nullptr;
   int rank = bitCount(word & (bit - 1));
   for (unsigned w = 0; w < trail / 64; ++w) rank += bitCount(l.trails[w]);
-  return kByCode[l.start + static_cast<std::size_t>(rank)].codepoint;
+  return &kByCode[l.start + static_cast<std::size_t>(rank)];
+}
+
+char32_t codepointOf(unsigned lead, unsigned trail) {
+  const Big5Char* c = charOf(lead, trail);
+  return c ? c->codepoint : U'\uFFFD';
+}
+
+// The UTF-8 of Big5 text at `p`, each character of the table as `form` gives it.
+template <class Form>
+char* writeUtf8As(char* p, std::string_view big5, Form form) {
+  for (std::size_t i = 0; i < big5.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(big5[i]);
+    if (lead < 0x80) {
+      *p++ = static_cast<char>(lead);
+    } else {
+      const Big5Char* c =
+          i + 1 < big5.size() ? charOf(lead, static_cast<unsigned char>(big5[++i])) : nullptr;
+      p = big5_detail::putUtf8(p, c ? form(*c) : U'\uFFFD');
+    }
+  }
+  return p;
 }
 
 }  // namespace
@@ -63,6 +86,42 @@ char* writeUtf8(char* p, std::string_view big5) {
     }
   }
   return p;
+}
+
+void appendSimplifiedUtf8(std::string& out, std::string_view big5) {
+  const std::size_t start = out.size();
+  out.resize(start + 3 * big5.size());
+  const auto simplified = [](const Big5Char& c) {
+    return c.simplified ? c.simplified : c.codepoint;
+  };
+  out.resize(
+      static_cast<std::size_t>(writeUtf8As(out.data() + start, big5, simplified) - out.data()));
+}
+
+std::string simplifiedUtf8(std::string_view traditional) {
+  std::string out;
+  out.reserve(traditional.size());
+  for (std::size_t i = 0; i < traditional.size();) {
+    const auto lead = static_cast<unsigned char>(traditional[i]);
+    const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::string_view character = traditional.substr(i, length);
+    i += character.size();
+    char32_t cp = 0;
+    if (character.size() == 3 && lead >= 0xE0 && lead < 0xF0)
+      cp = (char32_t{lead & 0x0Fu} << 12) |
+           (char32_t{static_cast<unsigned char>(character[1]) & 0x3Fu} << 6) |
+           (static_cast<unsigned char>(character[2]) & 0x3Fu);
+    const auto* it =
+        std::lower_bound(kBig5Chars.begin(), kBig5Chars.end(), cp,
+                         [](const Big5Char& c, char32_t v) { return c.codepoint < v; });
+    if (cp != 0 && it != kBig5Chars.end() && it->codepoint == cp && it->simplified) {
+      char buffer[4];
+      out.append(buffer, big5_detail::putUtf8(buffer, it->simplified));
+    } else {
+      out.append(character);
+    }
+  }
+  return out;
 }
 
 void appendUtf8(std::string& out, std::string_view big5) {

@@ -164,5 +164,11 @@ std::string toUtf8(std::string_view big5);
 void appendUtf8(std::string& out, std::string_view big5);
 // The same at `out`, which has room for 3 bytes for each byte of `big5`; returns the end.
 char* writeUtf8(char* out, std::string_view big5);
+// Big5 text of the program in the Simplified script, as UTF-8: each character of the table
+// becomes its Simplified form, as "..."_words makes it; the rest as toUtf8 does.
+void appendSimplifiedUtf8(std::string& out, std::string_view big5);
+// UTF-8 text of the program's Traditional names in the Simplified script, character by character;
+// characters outside the table (any other text) stay as they are.
+std::string simplifiedUtf8(std::string_view traditional);
 
 }  // namespace shiheng

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "vocabulary/names.h"
+#include "vocabulary/words.h"
+
 namespace shiheng {
 namespace {
 
@@ -73,6 +76,34 @@ TEST(Big5Test, ToUtf8OfEveryPair) {
       const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
       ASSERT_EQ(toUtf8({pair, 2}), expected) << std::hex << code;
     }
+}
+
+// Output converted at its edge must say what the vocabulary's Simplified column says.
+TEST(Big5Test, SimplifiedAtRunTimeAgreesWithTheVocabulary) {
+  for (const auto names : kAllNames)
+    for (const Words& w : names) {
+      SCOPED_TRACE(w.traditional);
+      std::string fromBig5;
+      appendSimplifiedUtf8(fromBig5, w.big5);
+      EXPECT_EQ(fromBig5, w.simplified);
+      EXPECT_EQ(simplifiedUtf8(w.traditional), w.simplified);
+    }
+  const struct {
+    std::string_view traditional, simplified;
+  } cases[] = {
+      {"乾為天 遊魂 剋", "乾为天 游魂 克"},
+      {"天山遯", "天山遯"},
+      {"財 A&B 😀 é", "财 A&B 😀 é"},  // outside the table: as it is
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.traditional);
+    EXPECT_EQ(simplifiedUtf8(c.traditional), c.simplified);
+  }
+  std::string big5, cut;
+  big5.append("財"_big5).append("\xF9\xFE\xA4");  // a pair outside the table, then a cut one
+  appendSimplifiedUtf8(cut, big5);
+  EXPECT_EQ(cut, "财\uFFFD\uFFFD");
 }
 
 }  // namespace

@@ -1,0 +1,167 @@
+#include "render/html_chart.h"
+
+#include "render/markup.h"
+#include "render/reading_text.h"
+#include "render/svg_chart.h"
+#include "vocabulary/names.h"
+
+namespace shiheng {
+namespace {
+
+// Fits a phone (360 px) and a desktop window alike: the picture scales with the page, the table
+// scrolls sideways inside its box when the page is narrower than it.
+constexpr std::string_view kStyle =
+    "body{margin:0;background:#f4f4f0;color:#222;font-family:'Noto Sans CJK TC','Noto Sans CJK "
+    "SC','PingFang TC','PingFang SC','Microsoft JhengHei','Microsoft YaHei','WenQuanYi Zen "
+    "Hei',sans-serif}"
+    "main{max-width:760px;margin:0 auto;padding:8px}"
+    "figure{margin:0 0 16px}figure svg{display:block;width:100%;height:auto;"
+    "border:1px solid #ddd}"
+    "h2{font-size:1.1rem;margin:16px 0 8px}"
+    ".scroll{overflow-x:auto}"
+    "table{border-collapse:collapse;background:#fff;font-size:.9rem;white-space:nowrap}"
+    "th,td{border:1px solid #ccc;padding:2px 6px;text-align:left}"
+    "th{background:#eee}"
+    "tr.changed td,tr.hidden td{color:#555}"
+    "pre{background:#fff;border:1px solid #ddd;padding:8px;overflow-x:auto;font-size:.85rem;"
+    "font-family:'WenQuanYi Zen Hei Mono','Noto Sans Mono CJK TC','Noto Sans Mono CJK "
+    "SC',monospace}";
+
+class Page {
+ public:
+  explicit Page(Script script) : script_(script) {}
+  std::string_view in(const Words& w) const { return w.in(script_); }
+  template <class Name>
+  std::string_view name(Name n) const {
+    return words(n).in(script_);
+  }
+  template <class E>
+  std::string joined(FlagSet<E> set) const {
+    std::string text;
+    set.forEach([&](E e) {
+      if (!text.empty()) text += ' ';
+      text.append(name(e));
+    });
+    return text;
+  }
+
+  Page& tag(std::string_view markup) {
+    out_.append(markup);
+    return *this;
+  }
+  Page& text(std::string_view utf8) {
+    appendMarkupText(out_, utf8);
+    return *this;
+  }
+  Page& cell(std::string_view utf8, std::string_view element = "td") {
+    out_.append("<").append(element).append(">");
+    appendMarkupText(out_, utf8);
+    out_.append("</").append(element).append(">");
+    return *this;
+  }
+  std::string& document() { return out_; }
+  Script script() const { return script_; }
+
+ private:
+  Script script_;
+  std::string out_;
+};
+
+void tableRow(Page& page, std::string_view kind, std::string_view label, std::string_view mark,
+              Relative kin, StemBranch sb, const LineReading& r, const std::string& notes) {
+  std::string broken;
+  if (r.monthBroken) broken.append(page.in("月破"_words));
+  if (r.dayBroken) broken.append(page.in("日破"_words));
+  if (r.hiddenMoving) broken.append(page.in("暗動"_words));
+  std::string line;
+  line.append(page.name(kin)).append(stemBranchText(sb, utf8(page.script())));
+  line.append(page.name(elementOf(sb.branch)));
+  page.tag("<tr class=\"").tag(kind).tag("\">");
+  page.cell(label, "th").cell(mark).cell(line).cell(page.name(r.strength));
+  page.cell(page.joined(r.month)).cell(page.joined(r.day)).cell(broken);
+  page.cell(r.isVoid ? page.in("空"_words) : "").cell(page.name(r.growth)).cell(notes);
+  page.tag("</tr>\n");
+}
+
+void readingTable(Page& page, const Chart& c, const Reading& r) {
+  page.tag("<div class=\"scroll\"><table>\n<thead><tr>");
+  for (const Words& title :
+       {"爻位"_words, "世應"_words, "六親納甲"_words, "旺衰"_words, "月建"_words, "日辰"_words,
+        "破動"_words, "空"_words, "長生"_words, "附註"_words})
+    page.cell(page.in(title), "th");
+  page.tag("</tr></thead>\n<tbody>\n");
+  for (std::size_t row = 0; row < 6; ++row) {
+    const RowReading& rr = r.rows[row];
+    const int line = 6 - static_cast<int>(row);
+    const std::string_view mark = line == c.primary.shiYing.self       ? page.in("世"_words)
+                                  : line == c.primary.shiYing.response ? page.in("應"_words)
+                                                                       : "";
+    std::string notes;
+    const auto note = [&](std::string_view n) {
+      if (n.empty()) return;
+      if (!notes.empty()) notes += ' ';
+      notes.append(n);
+    };
+    if (rr.primary.branch == r.body) note(page.in("卦身"_words));
+    note(page.joined(rr.primary.spirits));
+    tableRow(page, "primary", lineWords(line).in(page.script()), mark, c.primaryKin[row],
+             c.primaryLines[row], rr.primary, notes);
+    if (rr.moving) {
+      notes.clear();
+      note(page.joined(rr.change));
+      note(page.joined(rr.changed.spirits));
+      tableRow(page, "changed", page.in("變"_words), "", c.changedKin[row], c.changedLines[row],
+               rr.changed, notes);
+    }
+    if (rr.hidden && c.hidden[row]) {
+      notes.clear();
+      note(page.name(rr.flying));
+      note(page.joined(rr.hidden->spirits));
+      tableRow(page, "hidden", page.in("伏"_words), "", *c.hidden[row], c.pureLines[row],
+               *rr.hidden, notes);
+    }
+  }
+  page.tag("</tbody></table></div>\n");
+}
+
+}  // namespace
+
+std::string chartHtml(const Chart& c, const Reading& reading, Script script,
+                      std::optional<std::string_view> question, std::string_view json) {
+  Page page(script);
+  page.tag("<!DOCTYPE html>\n<html lang=\"")
+      .tag(script == Script::simplified ? "zh-Hans" : "zh-Hant")
+      .tag(
+          "\">\n<head>\n<meta charset=\"utf-8\">\n"
+          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+          // Nothing from outside, nothing that runs: only the page's own style and the picture.
+          "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+          "style-src 'unsafe-inline'\">\n<title>");
+  std::string title;
+  title.append(page.in("蓍衡排盤"_words))
+      .append(page.in("："_words))
+      .append(page.name(c.primary.hexagram))
+      .append(page.in(" → "_words))
+      .append(page.name(c.changed.hexagram));
+  page.text(title).tag("</title>\n<style>").tag(kStyle).tag("</style>\n</head>\n<body>\n<main>\n");
+  page.tag("<figure>\n").tag(chartSvg(c, script, question)).tag("</figure>\n");
+  page.tag("<h2>").text(page.in("斷卦"_words)).tag("</h2>\n");
+  readingTable(page, c, reading);
+  // The rest of the reading as the detail view writes it, without the table just given.
+  std::string rest = readingText(c, reading, script);
+  if (const std::size_t table = rest.find("\n爻位"); table != std::string::npos)
+    rest.erase(table + 1, rest.find("\n\n", table) - table + 1);
+  page.tag("<pre>").text(rest).tag("</pre>\n");
+  page.tag("</main>\n<script type=\"application/json\" id=\"chart\">\n");
+  std::string& out = page.document();
+  for (const char ch : json) {
+    if (ch == '<')
+      out += "\\u003c";
+    else
+      out += ch;
+  }
+  page.tag("</script>\n</body>\n</html>\n");
+  return std::move(out);
+}
+
+}  // namespace shiheng

@@ -1,0 +1,292 @@
+#include "render/svg_chart.h"
+
+#include <sstream>
+
+#include "render/detail.h"
+#include "render/markup.h"
+#include "render/reading_text.h"
+#include "render/text_chart.h"
+#include "vocabulary/big5.h"
+#include "vocabulary/names.h"
+
+namespace shiheng {
+namespace {
+
+constexpr std::string_view kFonts =
+    "'Noto Sans CJK TC','Noto Sans CJK SC','Source Han Sans TC','Source Han Sans SC',"
+    "'PingFang TC','PingFang SC','Microsoft JhengHei','Microsoft YaHei','WenQuanYi Zen Hei',"
+    "sans-serif";
+constexpr std::string_view kMonoFonts =
+    "'WenQuanYi Zen Hei Mono','Noto Sans Mono CJK TC','Noto Sans Mono CJK SC','Sarasa Mono TC',"
+    "'MS Gothic',monospace";
+
+constexpr int kWidth = 720;
+constexpr int kRowHeight = 34;
+constexpr int kBarWidth = 90, kBarHeight = 14, kYinGap = 14;
+// Where each column starts.
+constexpr int kBeastX = 24, kHiddenX = 84, kMarkX = 196, kKinX = 220, kPrimaryBarX = 266;
+constexpr int kPrimaryLineX = 370, kMovingX = 444, kChangedLineX = 492, kChangedKinX = 544;
+constexpr int kChangedBarX = 590;
+// The question wraps at this many cells (a Chinese character takes two).
+constexpr std::size_t kQuestionCells = 76;
+
+class Svg {
+ public:
+  explicit Svg(Script script) : script_(script) {}
+
+  std::string_view in(const Words& w) const { return w.in(script_); }
+  template <class Name>
+  std::string_view name(Name n) const {
+    return words(n).in(script_);
+  }
+  std::string stemBranch(StemBranch sb) const { return stemBranchText(sb, utf8(script_)); }
+  std::string line(StemBranch sb) const {
+    return stemBranch(sb).append(name(elementOf(sb.branch)));
+  }
+
+  // Text at (x, y); `anchor` start, middle or end; `attributes` the program's own.
+  void text(int x, int y, std::string_view content, std::string_view attributes = {}) {
+    out_ += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + '"';
+    if (!attributes.empty()) (out_ += ' ') += attributes;
+    out_ += '>';
+    appendMarkupText(out_, content);
+    out_ += "</text>\n";
+  }
+  void rect(int x, int y, int width, int height, std::string_view fill) {
+    out_ += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+            std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" fill=\"";
+    out_.append(fill) += "\"/>\n";
+  }
+  void bar(int x, int middle, bool yang, std::string_view fill, std::string_view title) {
+    out_ += "<g><title>";
+    appendMarkupText(out_, title);
+    out_ += "</title>\n";
+    const int top = middle - kBarHeight / 2;
+    if (yang) {
+      rect(x, top, kBarWidth, kBarHeight, fill);
+    } else {
+      const int half = (kBarWidth - kYinGap) / 2;
+      rect(x, top, half, kBarHeight, fill);
+      rect(x + kBarWidth - half, top, half, kBarHeight, fill);
+    }
+    out_ += "</g>\n";
+  }
+  void raw(std::string_view markup) { out_.append(markup); }
+  std::string& document() { return out_; }
+
+ private:
+  Script script_;
+  std::string out_;
+};
+
+// Pieces of at most kQuestionCells cells.
+std::vector<std::string_view> wrapped(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0, cells = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::size_t width = lead < 0x80 ? 1 : 2;
+    if (cells + width > kQuestionCells) {
+      lines.push_back(text.substr(start, i - start));
+      start = i;
+      cells = 0;
+    }
+    cells += width;
+    i += length;
+  }
+  if (start < text.size() || lines.empty()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::string heading(const Svg& svg, const ChartHexagram& h) {
+  std::string text;
+  text.append(svg.name(h.palace))
+      .append(svg.name(h.palaceElement))
+      .append(svg.name(h.generation))
+      .append(svg.in("："_words))
+      .append(svg.name(h.hexagram));
+  return text;
+}
+
+std::string dateLine(const Svg& svg, const DatedMoment& dated) {
+  const auto date = dated.moment.date();
+  const auto time = dated.moment.time_of_day();
+  std::string text;
+  text.append(svg.in("西元 "_words))
+      .append(std::to_string(date.year()))
+      .append(svg.in(" 年 "_words))
+      .append(std::to_string(date.month().as_number()))
+      .append(svg.in(" 月 "_words))
+      .append(std::to_string(date.day().as_number()))
+      .append(svg.in(" 日 "_words))
+      .append(std::to_string(time.hours()))
+      .append(svg.in(" 時 "_words))
+      .append(std::to_string(time.minutes()))
+      .append(svg.in(" 分"_words));
+  return text;
+}
+
+std::string pillarsLine(const Svg& svg, const DatedMoment& dated) {
+  std::string text;
+  for (Pillar p : {Pillar::kYear, Pillar::kMonth, Pillar::kDay, Pillar::kHour}) {
+    if (!text.empty()) text += ' ';
+    text.append(svg.stemBranch(pillarOf(dated.pillars, p))).append(svg.name(p));
+  }
+  return text;
+}
+
+// The moving mark between the two bars: a ring for old yang, a cross for old yin, and an arrow.
+void movingMark(Svg& svg, int middle, bool primaryYang, std::string_view title) {
+  const std::string y = std::to_string(middle);
+  std::string mark = "<g stroke=\"";
+  mark.append(kMovingMarkColour).append("\" stroke-width=\"3\" fill=\"none\"><title>");
+  appendMarkupText(mark, title);
+  mark += "</title>";
+  if (primaryYang) {
+    mark += "<circle cx=\"" + std::to_string(kMovingX + 8) + "\" cy=\"" + y + "\" r=\"7\"/>";
+  } else {
+    const std::string x0 = std::to_string(kMovingX + 2), x1 = std::to_string(kMovingX + 14);
+    const std::string y0 = std::to_string(middle - 6), y1 = std::to_string(middle + 6);
+    mark += "<path d=\"M" + x0 + ' ' + y0 + 'L' + x1 + ' ' + y1 + 'M' + x0 + ' ' + y1 + 'L' + x1 +
+            ' ' + y0 + "\"/>";
+  }
+  mark += "<path stroke-width=\"2\" d=\"M" + std::to_string(kMovingX + 19) + ' ' + y + 'H' +
+          std::to_string(kMovingX + 32) + "M" + std::to_string(kMovingX + 27) + ' ' +
+          std::to_string(middle - 4) + 'L' + std::to_string(kMovingX + 32) + ' ' + y + 'L' +
+          std::to_string(kMovingX + 27) + ' ' + std::to_string(middle + 4) + "\"/></g>\n";
+  svg.raw(mark);
+}
+
+}  // namespace
+
+std::string readingText(const Chart& chart, const Reading& reading, Script script) {
+  std::ostringstream detail, plain;
+  printDetail(detail, chart, reading);
+  printChart(plain, chart);
+  std::string_view big5 = detail.view();
+  // The detail view begins with the chart, which the picture draws.
+  if (big5.starts_with(plain.view())) big5.remove_prefix(plain.view().size());
+  while (big5.starts_with('\n')) big5.remove_prefix(1);
+  std::string text;
+  if (script == Script::simplified)
+    appendSimplifiedUtf8(text, big5);
+  else
+    appendUtf8(text, big5);
+  return text;
+}
+
+std::string chartSvg(const Chart& c, Script script, std::optional<std::string_view> question,
+                     const Reading* detail) {
+  Svg svg(script);
+  int y = 44;
+  std::string body;
+  svg.document().swap(body);
+
+  svg.text(kWidth / 2, y, svg.in("蓍衡排盤"_words), "class=\"title\" text-anchor=\"middle\"");
+  if (question) {
+    bool first = true;
+    for (const std::string_view part : wrapped(*question)) {
+      y += 26;
+      std::string line;
+      line.append(first ? svg.in("占事："_words) : svg.in("　　　"_words)).append(part);
+      svg.text(kBeastX, y, line, "class=\"question\"");
+      first = false;
+    }
+  }
+  y += 32;
+  svg.text(kBeastX, y, dateLine(svg, c.dated));
+  svg.text(kWidth - kBeastX, y, pillarsLine(svg, c.dated), "text-anchor=\"end\"");
+  if (c.lunar) {
+    y += 26;
+    std::string lunar;
+    lunar.append(svg.in("農曆："_words)).append(lunarDateText(*c.lunar, utf8(script)));
+    svg.text(kBeastX, y, lunar);
+  }
+
+  y += 40;
+  svg.text(kPrimaryBarX, y, heading(svg, c.primary), "class=\"hexagram\"");
+  svg.text(kChangedBarX + kBarWidth, y, heading(svg, c.changed),
+           "class=\"hexagram\" text-anchor=\"end\"");
+
+  y += 32;
+  const std::string header = "class=\"head\"";
+  svg.text(kBeastX, y, svg.in("六獸"_words), header);
+  svg.text(kHiddenX, y, svg.in("伏神"_words), header);
+  svg.text(kMarkX, y, svg.in("世應"_words), header);
+  svg.text(kPrimaryBarX + kBarWidth / 2, y, svg.in("本卦"_words),
+           header + " text-anchor=\"middle\"");
+  svg.text(kChangedBarX + kBarWidth / 2, y, svg.in("變卦"_words),
+           header + " text-anchor=\"middle\"");
+
+  for (std::size_t row = 0; row < 6; ++row) {
+    const int r = static_cast<int>(row);
+    const int middle = y + 16 + r * kRowHeight + kRowHeight / 2;
+    const int baseline = middle + 6;
+    svg.text(kBeastX, baseline, svg.name(c.beasts[row]));
+    if (const std::optional<Relative> hidden = c.hidden[row]) {
+      std::string text;
+      text.append(svg.name(*hidden)).append(svg.line(c.pureLines[row]));
+      svg.text(kHiddenX, baseline, text);
+    }
+    if (r == 6 - c.primary.shiYing.self)
+      svg.text(kMarkX, baseline, svg.in("世"_words), "class=\"mark\"");
+    else if (r == 6 - c.primary.shiYing.response)
+      svg.text(kMarkX, baseline, svg.in("應"_words), "class=\"mark\"");
+    const bool primaryYang = c.primary.pattern.yang(r);
+    const bool changedYang = c.changed.pattern.yang(r);
+    const std::string_view lineName = lineWords(6 - r).in(script);
+    svg.text(kKinX, baseline, svg.name(c.primaryKin[row]));
+    svg.bar(kPrimaryBarX, middle, primaryYang, kPrimaryBarColour, lineName);
+    svg.text(kPrimaryLineX, baseline, svg.line(c.primaryLines[row]));
+    if (primaryYang != changedYang)
+      movingMark(svg, middle, primaryYang,
+                 primaryYang ? svg.in("老陽，動"_words) : svg.in("老陰，動"_words));
+    svg.text(kChangedLineX, baseline, svg.line(c.changedLines[row]));
+    svg.text(kChangedKinX, baseline, svg.name(c.changedKin[row]));
+    svg.bar(kChangedBarX, middle, changedYang, kChangedBarColour, lineName);
+  }
+  y += 16 + 6 * kRowHeight;
+
+  if (detail) {
+    y += 16;
+    const std::string text = readingText(c, *detail, script);
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      y += 20;
+      svg.text(kBeastX, y, std::string_view(text).substr(start, end - start),
+               "class=\"reading\" xml:space=\"preserve\"");
+      start = end + 1;
+    }
+  }
+  y += 24;
+
+  svg.document().swap(body);
+  std::string& out = svg.document();
+  const std::string width = std::to_string(kWidth), height = std::to_string(y);
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
+         "\" viewBox=\"0 0 " + width + ' ' + height + "\" lang=\"";
+  out += script == Script::simplified ? "zh-Hans" : "zh-Hant";
+  out += "\" role=\"img\">\n<title>";
+  std::string title;
+  title.append(svg.in("蓍衡排盤"_words))
+      .append(svg.in("："_words))
+      .append(svg.name(c.primary.hexagram))
+      .append(svg.in(" → "_words))
+      .append(svg.name(c.changed.hexagram));
+  appendMarkupText(out, title);
+  out += "</title>\n<style>text{font-family:";
+  out.append(kFonts);
+  out += ";font-size:16px;fill:#222}text.reading{font-family:";
+  out.append(kMonoFonts);
+  out +=
+      ";font-size:13px;white-space:pre}text.title{font-size:26px;font-weight:bold}"
+      "text.hexagram{font-size:18px;font-weight:bold}text.head{font-size:13px;fill:#555}"
+      "text.mark{font-weight:bold}</style>\n";
+  out += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+  out += body;
+  out += "</svg>\n";
+  return std::move(out);
+}
+
+}  // namespace shiheng

@@ -1,0 +1,145 @@
+// The picture and the page: what they draw, in which script, and that no text breaks the markup.
+#include "render/svg_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "calendar/solar_term_fixture.h"
+#include "render/html_chart.h"
+#include "render/json_chart.h"
+#include "vocabulary/big5.h"
+
+namespace shiheng {
+namespace {
+
+Chart workedExample(std::string_view lines = "877779") {
+  const StemBranch jiaZi = stemBranchOf("甲子"_big5);
+  const DatedMoment dated{boost::posix_time::time_from_string("2024-01-01 00:05:00"),
+                          {stemBranchOf("癸卯"_big5), jiaZi, jiaZi, jiaZi},
+                          8 * 3600,
+                          "Asia/Taipei"};
+  return makeChart(dated, *castFromLineNumbers(lines));
+}
+
+std::size_t count(const std::string& text, const std::string& piece) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++n;
+  return n;
+}
+
+// The bars of a column as drawn, top line first: a yang line is one rect, a yin line two.
+std::string barsOf(const std::string& svg, std::string_view colour) {
+  const std::regex group("<g><title>[^<]*</title>\n((?:<rect [^>]*/>\n)+)</g>");
+  std::string bars;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), group); it != std::sregex_iterator();
+       ++it) {
+    const std::string rects = (*it)[1];
+    if (rects.find(std::string(colour)) == std::string::npos) continue;
+    bars += count(rects, "<rect") == 1 ? '-' : ':';
+  }
+  return bars;
+}
+
+TEST(SvgChartTest, DrawsTheCastAndItsNamesInEitherScript) {
+  const testing::ScopedTz zone("Asia/Taipei");
+  const struct {
+    const char* lines;
+    std::string primaryBars, changedBars;
+    std::size_t rings, crosses;
+  } casts[] = {
+      {"877779", "-----:", ":----:", 1, 0},  // 天風姤 → 澤風大過
+      {"666666", "::::::", "------", 0, 6},
+      {"789789", "-:--:-", "::-::-", 2, 0},
+  };
+  for (const auto& c : casts) {
+    SCOPED_TRACE(c.lines);
+    const std::string svg = chartSvg(workedExample(c.lines), Script::traditional);
+    EXPECT_EQ(barsOf(svg, kPrimaryBarColour), c.primaryBars);
+    EXPECT_EQ(barsOf(svg, kChangedBarColour), c.changedBars);
+    EXPECT_EQ(count(svg, "<circle"), c.rings);
+    EXPECT_EQ(count(svg, "<path d=\"M"), c.crosses);
+  }
+
+  const Chart chart = workedExample();
+  const std::string traditional = chartSvg(chart, Script::traditional);
+  const std::string simplified = chartSvg(chart, Script::simplified);
+  EXPECT_TRUE(traditional.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\""));
+  for (const char* shown : {"天風姤", "澤風大過", "乾金一世卦", "震木遊魂卦", "癸卯年",
+                            "妻財甲寅木", "螣蛇", "農曆：", "sans-serif"})
+    EXPECT_NE(traditional.find(shown), std::string::npos) << shown;
+  for (const char* shown : {"天风姤", "泽风大过", "震木游魂卦", "妻财甲寅木", "螣蛇", "农历："})
+    EXPECT_NE(simplified.find(shown), std::string::npos) << shown;
+  EXPECT_EQ(simplified.find("遊魂"), std::string::npos);
+  for (const std::string* svg : {&traditional, &simplified}) {
+    EXPECT_EQ(svg->find("<script"), std::string::npos);
+    EXPECT_EQ(svg->find("href"), std::string::npos);  // nothing from outside
+    EXPECT_EQ(svg->find("url("), std::string::npos);
+  }
+}
+
+// The question is drawn as typed, never converted, escaped however it is written, and wrapped.
+TEST(SvgChartTest, TheQuestionCannotBreakTheDocument) {
+  const Chart chart = workedExample();
+  const std::string nasty = "<script>alert(\"x\")</script> & 'quoted' ]]> 問財";
+  const std::string svg = chartSvg(chart, Script::simplified, nasty);
+  EXPECT_EQ(svg.find("<script"), std::string::npos);
+  EXPECT_NE(
+      svg.find("占事：&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &#39;quoted&#39; "
+               "]]&gt; 問財"),
+      std::string::npos)
+      << svg;
+  std::string longQuestion;
+  for (int i = 0; i < 100; ++i) longQuestion += "問";
+  const std::string wrapped = chartSvg(chart, Script::traditional, longQuestion);
+  EXPECT_EQ(count(wrapped, "class=\"question\""), 3u);  // 38 characters a line
+  EXPECT_GT(std::stoi(wrapped.substr(wrapped.find("height=\"") + 8)),
+            std::stoi(svg.substr(svg.find("height=\"") + 8)));
+}
+
+TEST(SvgChartTest, TheDetailFollowsUnderTheChart) {
+  const testing::ScopedTz zone("Asia/Taipei");
+  const Chart chart = workedExample();
+  const Reading reading = makeReading(chart);
+  const std::string svg = chartSvg(chart, Script::traditional, std::nullopt, &reading);
+  const std::size_t rows = svg.find("class=\"reading\"");
+  ASSERT_NE(rows, std::string::npos);
+  EXPECT_GT(rows, svg.rfind(std::string(kChangedBarColour)));
+  for (const char* shown : {"爻位", "卦身：", "神煞：", "取法："})
+    EXPECT_NE(svg.find(shown, rows), std::string::npos) << shown;
+  EXPECT_EQ(svg.find("【六獸】"), std::string::npos);  // the chart is drawn, not repeated as text
+}
+
+TEST(HtmlChartTest, OnePageWithThePictureTheTableAndTheJson) {
+  const testing::ScopedTz zone("Asia/Taipei");
+  const Chart chart = workedExample();
+  const Reading reading = makeReading(chart);
+  const std::string question = "</script><script>alert(1)</script> 問 & \"x\"";
+  const std::string json = chartJson(chart, reading, question, Script::simplified);
+  const std::string html = chartHtml(chart, reading, Script::simplified, question, json);
+
+  EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"zh-Hans\">"));
+  EXPECT_EQ(count(html, "<svg "), 1u);
+  EXPECT_EQ(count(html, "<table>"), 1u);
+  EXPECT_NE(html.find("<th>爻位</th>"), std::string::npos);
+  EXPECT_NE(html.find("<td>妻财甲寅木</td>"), std::string::npos);  // the hidden spirit's row
+  EXPECT_NE(html.find("default-src 'none'"), std::string::npos);
+  // The reading's other lines follow the table, which is not repeated as text.
+  const std::size_t pre = html.find("<pre>");
+  EXPECT_NE(html.find("卦身：", pre), std::string::npos);
+  EXPECT_NE(html.find("取法：", pre), std::string::npos);
+  EXPECT_EQ(html.find("爻位", pre), std::string::npos);
+  // Exactly one script element, which holds data and is closed only by its own end tag.
+  EXPECT_EQ(count(html, "<script"), 1u);
+  EXPECT_EQ(count(html, "</script"), 1u);
+  const std::string open = "<script type=\"application/json\" id=\"chart\">\n";
+  const std::size_t start = html.find(open) + open.size();
+  const std::string block = html.substr(start, html.find("</script>") - start);
+  EXPECT_EQ(nlohmann::json::parse(block), nlohmann::json::parse(json));
+}
+
+}  // namespace
+}  // namespace shiheng
