@@ -696,7 +696,8 @@ constexpr std::string_view kProgramUsage =
     "               | --numbers A B [C] | --hexagrams 本卦 [變卦]]\n"
     "              [--at \"YYYY-MM-DD HH:MM[:SS]\" | --lunar \"YYYY-MM-DD HH:MM[:SS]\"]\n"
     "              [--day-from 0|23] [--question 占事] [--save] [--detail]\n"
-    "              [--use 用神] [--conventions] [--margin 分鐘] [--json | --svg | --html]\n"
+    "              [--use 用神] [--conventions] [--margin 分鐘]\n"
+    "              [--json | --svg | --html]\n"
     "              [--utf8 | --big5 | --gb18030] [--simplified | --traditional]\n"_big5;
 
 constexpr std::string_view kProgramHelp =

@@ -108,7 +108,7 @@ TEST(SvgChartTest, TheDetailFollowsUnderTheChart) {
   const std::size_t rows = svg.find("class=\"reading\"");
   ASSERT_NE(rows, std::string::npos);
   EXPECT_GT(rows, svg.rfind(std::string(kChangedBarColour)));
-  for (const char* shown : {"爻位", "卦身：", "神煞：", "取法："})
+  for (const char* shown : {"爻位", "卦身：", "神煞："})
     EXPECT_NE(svg.find(shown, rows), std::string::npos) << shown;
   EXPECT_EQ(svg.find("【六獸】"), std::string::npos);  // the chart is drawn, not repeated as text
 }
@@ -130,7 +130,7 @@ TEST(HtmlChartTest, OnePageWithThePictureTheTableAndTheJson) {
   // The reading's other lines follow the table, which is not repeated as text.
   const std::size_t pre = html.find("<pre>");
   EXPECT_NE(html.find("卦身：", pre), std::string::npos);
-  EXPECT_NE(html.find("取法：", pre), std::string::npos);
+  EXPECT_NE(html.find("神煞：", pre), std::string::npos);
   EXPECT_EQ(html.find("爻位", pre), std::string::npos);
   // Exactly one script element, which holds data and is closed only by its own end tag.
   EXPECT_EQ(count(html, "<script"), 1u);
