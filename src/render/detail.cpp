@@ -119,6 +119,11 @@ void printWrapped(Text& out, const std::vector<std::string>& pieces, std::string
       }
     }
     first = false;
+    if (at + piece.size() <= kScreenWidth) {  // the common case: the piece fits whole
+      out << piece;
+      at += piece.size();
+      continue;
+    }
     for (std::size_t i = 0; i < piece.size();) {
       // A Big5 character is two bytes and two columns, an ASCII one one of each.
       const std::size_t n = static_cast<unsigned char>(piece[i]) >= 0x81 ? 2 : 1;
