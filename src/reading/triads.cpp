@@ -1,5 +1,7 @@
 #include "reading/triads.h"
 
+#include <algorithm>
+
 namespace shiheng {
 namespace {
 
@@ -24,42 +26,45 @@ int movingCount(std::span<const TriadBranch* const> picked) {
   return n;
 }
 
-std::vector<const TriadBranch*> supplying(std::span<const TriadBranch> sources, BranchIndex b) {
-  std::vector<const TriadBranch*> out;
-  for (const TriadBranch& s : sources)
-    if (s.branch == b) out.push_back(&s);
-  return out;
+bool supplied(std::span<const TriadBranch> sources, BranchIndex b) {
+  return std::any_of(sources.begin(), sources.end(),
+                     [&](const TriadBranch& s) { return s.branch == b; });
 }
 
+// The sources are searched in their order of preference, in place: gathering those of each
+// branch first would cost more than the rest of the reading.
 std::optional<Triad> fullTriad(const TriadBranches& t, std::span<const TriadBranch> sources) {
-  const auto a = supplying(sources, t.branches[0]), b = supplying(sources, t.branches[1]),
-             c = supplying(sources, t.branches[2]);
-  for (const TriadBranch* x : a)
-    for (const TriadBranch* y : b)
-      for (const TriadBranch* z : c) {
-        if (conflict(*x, *y) || conflict(*x, *z) || conflict(*y, *z)) continue;
-        const std::array<const TriadBranch*, 3> picked{x, y, z};
+  for (const TriadBranch& x : sources) {
+    if (x.branch != t.branches[0]) continue;
+    for (const TriadBranch& y : sources) {
+      if (y.branch != t.branches[1] || conflict(x, y)) continue;
+      for (const TriadBranch& z : sources) {
+        if (z.branch != t.branches[2] || conflict(x, z) || conflict(y, z)) continue;
+        const std::array<const TriadBranch*, 3> picked{&x, &y, &z};
         if (stillCount(picked) > 1 || movingCount(picked) < 2) continue;
-        return Triad{t.element, true, std::nullopt, {*x, *y, *z}, std::nullopt};
+        return Triad{t.element, true, std::nullopt, {x, y, z}, std::nullopt};
       }
+    }
+  }
   return std::nullopt;
 }
 
 std::optional<Triad> waitingTriad(const TriadBranches& t, std::span<const TriadBranch> sources) {
-  for (int missing = 0; missing < 3; ++missing) {
-    const BranchIndex gone = t.branches[static_cast<std::size_t>(missing)];
-    if (!supplying(sources, gone).empty()) continue;
-    const auto a = supplying(sources, t.branches[static_cast<std::size_t>((missing + 1) % 3)]);
-    const auto b = supplying(sources, t.branches[static_cast<std::size_t>((missing + 2) % 3)]);
-    for (const TriadBranch* x : a)
-      for (const TriadBranch* y : b) {
-        const std::array<const TriadBranch*, 2> picked{x, y};
-        if (conflict(*x, *y) || stillCount(picked) > 1 || movingCount(picked) < 1) continue;
+  for (std::size_t missing = 0; missing < 3; ++missing) {
+    const BranchIndex gone = t.branches[missing];
+    if (supplied(sources, gone)) continue;
+    for (const TriadBranch& x : sources) {
+      if (x.branch != t.branches[(missing + 1) % 3]) continue;
+      for (const TriadBranch& y : sources) {
+        if (y.branch != t.branches[(missing + 2) % 3]) continue;
+        const std::array<const TriadBranch*, 2> picked{&x, &y};
+        if (conflict(x, y) || stillCount(picked) > 1 || movingCount(picked) < 1) continue;
         // In the triad's own order, 長生 帝旺 墓.
-        std::vector<TriadBranch> branches{*x, *y};
+        std::vector<TriadBranch> branches{x, y};
         if (missing == 1) std::swap(branches[0], branches[1]);
         return Triad{t.element, false, gone, std::move(branches), std::nullopt};
       }
+    }
   }
   return std::nullopt;
 }
