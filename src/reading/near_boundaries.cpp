@@ -19,24 +19,41 @@ struct Turn {
   int steps = 1;  // how far the pillar moves: more than one where a zone skips whole days
 };
 
-// The day turns at each `dayStartHour` o'clock and the hour at each odd hour of the wall clock,
-// within `window` of the moment.
-void addWallClockTurns(std::vector<Turn>& turns, Instant moment, std::chrono::seconds window,
-                       int dayStartHour) {
+// The wall clock from three hours beyond the margin before the moment to as far after it. Where
+// its offset stays the same, every turn within the margin is read off the clock by adding it,
+// with no call into the zone rules.
+struct Clock {
+  LocalTime before, now, after;
+  bool steady() const {
+    return before.utcOffsetSeconds == now.utcOffsetSeconds &&
+           after.utcOffsetSeconds == now.utcOffsetSeconds;
+  }
+};
+
+std::optional<Clock> clockAround(Instant moment, std::chrono::seconds window) {
   const auto now = localTimeAt(moment);
   const auto before = localTimeAt(moment - window), after = localTimeAt(moment + window);
-  if (!now || !before || !after) return;
-  // Offsets stay the same across a margin as a rule; near a change each turn is found exactly.
-  const bool steady = before->utcOffsetSeconds == now->utcOffsetSeconds &&
-                      after->utcOffsetSeconds == now->utcOffsetSeconds;
-  const ptime first = std::min(before->civil, now->civil),
-              last = std::max(after->civil, now->civil);
+  if (!now || !before || !after) return std::nullopt;
+  return Clock{*before, *now, *after};
+}
+
+// The day turns at each `dayStartHour` o'clock and the hour at each odd hour of the wall clock,
+// those within `margin` of the moment.
+void addWallClockTurns(std::vector<Turn>& turns, Instant moment, std::chrono::seconds margin,
+                       const Clock& clock, int dayStartHour) {
+  const bool steady = clock.steady();
+  // Near a change of offset, each turn is found exactly, between the clock's readings at the
+  // ends of the window.
+  const boost::posix_time::seconds span(margin.count());
+  const ptime first =
+                  steady ? clock.now.civil - span : std::min(clock.before.civil, clock.now.civil),
+              last = steady ? clock.now.civil + span : std::max(clock.after.civil, clock.now.civil);
   for (ptime h(first.date(), hours(first.time_of_day().hours())); h <= last; h += hours(1)) {
     const auto hour = h.time_of_day().hours();
     if (hour != dayStartHour && hour % 2 == 0) continue;
     const std::optional<Instant> at =
-        steady ? std::optional(instantAtOffset(h, now->utcOffsetSeconds)) : instantReaching(h);
-    if (!at) continue;
+        steady ? std::optional(instantAtOffset(h, clock.now.utcOffsetSeconds)) : instantReaching(h);
+    if (!at || *at < moment - margin || *at > moment + margin) continue;
     if (hour == dayStartHour) turns.push_back({Pillar::kDay, *at, std::nullopt});
     if (hour % 2 == 1) turns.push_back({Pillar::kHour, *at, std::nullopt});
   }
@@ -49,20 +66,23 @@ std::vector<NearBoundary> nearBoundaries(const std::vector<TermTime>& monthTerms
                                          int dayStartHour) {
   if (marginMinutes <= 0) return {};
   const std::chrono::seconds margin(std::int64_t{marginMinutes} * 60);
+  const auto near = [&](Instant t) { return t >= moment - margin && t <= moment + margin; };
 
   std::vector<Turn> turns;
+  turns.reserve(8);
   for (const TermTime& t : monthTerms) {
+    if (!near(t.at)) continue;
     if (t.term == kSpringBegins) turns.push_back({Pillar::kYear, t.at, t.term});
     turns.push_back({Pillar::kMonth, t.at, t.term});
   }
-  addWallClockTurns(turns, moment, margin + std::chrono::hours(3), dayStartHour);
-  std::erase_if(turns,
-                [&](const Turn& t) { return t.at < moment - margin || t.at > moment + margin; });
+  const std::optional<Clock> clock = clockAround(moment, margin + std::chrono::hours(3));
+  if (clock) addWallClockTurns(turns, moment, margin, *clock, dayStartHour);
   std::sort(turns.begin(), turns.end(), [](const Turn& a, const Turn& b) {
     return std::tie(a.at, a.pillar) < std::tie(b.at, b.pillar);
   });
   // Turns of one pillar at one instant are one boundary that moves it further.
   std::vector<Turn> merged;
+  merged.reserve(turns.size());
   for (const Turn& t : turns) {
     if (!merged.empty() && merged.back().at == t.at && merged.back().pillar == t.pillar)
       ++merged.back().steps;
@@ -84,15 +104,19 @@ std::vector<NearBoundary> nearBoundaries(const std::vector<TermTime>& monthTerms
         other[i] = pillarOf(pillars, pillar) - (steps += merged[i].steps);
   }
 
-  std::vector<NearBoundary> near;
+  std::vector<NearBoundary> boundaries;
+  boundaries.reserve(merged.size());
   for (std::size_t i = 0; i < merged.size(); ++i) {
     const Turn& t = merged[i];
-    const auto local = localTimeAt(t.at);
-    if (!local) continue;
     const std::int64_t s = (t.at - moment).count();
-    near.push_back({t.pillar, local->civil, s, s / 60, other[i], t.term});
+    std::optional<ptime> civil;
+    if (clock && clock->steady())
+      civil = clock->now.civil + boost::posix_time::seconds(s);
+    else if (const auto local = localTimeAt(t.at))
+      civil = local->civil;
+    if (civil) boundaries.push_back({t.pillar, *civil, s, s / 60, other[i], t.term});
   }
-  return near;
+  return boundaries;
 }
 
 }  // namespace shiheng
