@@ -1,7 +1,6 @@
 #include "render/reading_text.h"
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
-#include <cstdio>
 
 #include "calendar/sexagenary_calendar.h"
 #include "vocabulary/names.h"
@@ -11,10 +10,19 @@ namespace shiheng {
 std::string isoTime(boost::posix_time::ptime t, char between) {
   const auto date = t.date().year_month_day();
   const auto time = t.time_of_day();
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d", int{date.year},
-                int{date.month}, int{date.day}, between, static_cast<int>(time.hours()),
-                static_cast<int>(time.minutes()), static_cast<int>(time.seconds()));
+  // The digits by hand: snprintf would cost more than the rest of a line that shows the time.
+  std::string text = "0000-00-00T00:00:00";
+  const auto put = [&](std::size_t at, long value, std::size_t digits) {
+    for (std::size_t i = digits; i-- > 0; value /= 10)
+      text[at + i] = static_cast<char>('0' + value % 10);
+  };
+  put(0, date.year, 4);
+  put(5, date.month, 2);
+  put(8, date.day, 2);
+  text[10] = between;
+  put(11, time.hours(), 2);
+  put(14, time.minutes(), 2);
+  put(17, time.seconds(), 2);
   return text;
 }
 
