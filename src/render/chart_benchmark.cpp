@@ -113,6 +113,17 @@ void detailRenderingAlone(benchmark::State& state) {
 }
 BENCHMARK(detailRenderingAlone);
 
+void detailRenderingWithUseAlone(benchmark::State& state) {
+  const Chart chart = makeChart(date(), kCast);
+  const Reading reading = makeReading(chart, kDefaultMarginMinutes, UseWho::kWealth);
+  for (auto _ : state) {
+    std::ostringstream out;
+    printDetail(out, chart, reading);
+    benchmark::DoNotOptimize(out.str());
+  }
+}
+BENCHMARK(detailRenderingWithUseAlone);
+
 void jsonRenderingAlone(benchmark::State& state) {
   const Chart chart = makeChart(date(), kCast);
   const Reading reading = makeReading(chart);

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <boost/container/small_vector.hpp>
 #include <boost/date_time/gregorian/gregorian.hpp>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,60 +62,141 @@ constexpr std::string_view kChangedLabel = "　變"_big5;
 constexpr std::string_view kHiddenLabel = "　伏"_big5;
 
 // The reading is built in memory and written at once: an ostream operation for each piece would
-// cost more than computing the reading.
-struct Text {
-  std::string bytes;
+// cost more than computing the reading, and so would appending to a std::string piece by piece.
+class Text {
+ public:
   Text& operator<<(std::string_view piece) {
-    bytes.append(piece);
+    std::memcpy(room(piece.size()), piece.data(), piece.size());
+    end_ += piece.size();
     return *this;
   }
   Text& operator<<(char c) {
-    bytes.push_back(c);
+    *room(1) = c;
+    ++end_;
     return *this;
   }
-  Text& operator<<(int n) { return *this << std::to_string(n); }
-  Text& operator<<(std::int64_t n) { return *this << std::to_string(n); }
+  Text& operator<<(std::int64_t n) {
+    char* at = room(20);
+    end_ = static_cast<std::size_t>(std::to_chars(at, at + 20, n).ptr - bytes_.data());
+    return *this;
+  }
+  Text& operator<<(int n) { return *this << std::int64_t{n}; }
+
+  std::size_t size() const { return end_; }
+  // Drops the blanks at the end back to `from`.
+  void trimFrom(std::size_t from) {
+    while (end_ > from && bytes_[end_ - 1] == ' ') --end_;
+  }
+  std::string_view view() const { return {bytes_.data(), end_}; }
+
+ private:
+  char* room(std::size_t n) {
+    if (bytes_.size() - end_ < n) bytes_.resize(2 * (end_ + n));
+    return bytes_.data() + end_;
+  }
+
+  std::string bytes_ = std::string(4096, '\0');  // a detail view's bytes, in one allocation
+  std::size_t end_ = 0;
 };
 
-// A string made by appending: clang 14 crashes on one constructed from a "..."_big5 literal.
-std::string owned(std::string_view text) {
-  std::string s;
-  s.append(text);
-  return s;
+// Short texts to be set a blank apart and wrapped: the notes of a row, the facts of a line. Each
+// piece is made of parts that the vocabulary holds, kept as views, so that writing the table
+// allocates nothing once the lists have grown.
+class Pieces {
+ public:
+  void clear() {
+    parts_.clear();
+    ends_.clear();
+  }
+  // Starts a piece; the parts written next belong to it.
+  Pieces& next() {
+    ends_.push_back(parts_.size());
+    return *this;
+  }
+  Pieces& operator<<(std::string_view part) {
+    parts_.push_back(part);
+    ++ends_.back();
+    return *this;
+  }
+  // One piece for each member of `set`.
+  template <class E>
+  Pieces& each(FlagSet<E> set) {
+    set.forEach([&](E e) { next() << big5Name(e); });
+    return *this;
+  }
+  // The members of `set` within the current piece, `separator` between them.
+  template <class E>
+  Pieces& joined(FlagSet<E> set, std::string_view separator = {}) {
+    bool first = true;
+    set.forEach([&](E e) {
+      if (!first) *this << separator;
+      first = false;
+      *this << big5Name(e);
+    });
+    return *this;
+  }
+  // The line names, 、 between them, or 無.
+  Pieces& lines(const std::vector<int>& lines) {
+    if (lines.empty()) return *this << "無"_big5;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      *this << (i > 0 ? "、"_big5 : "") << lineWords(lines[i]).big5;
+    return *this;
+  }
+
+  std::size_t size() const { return ends_.size(); }
+  std::span<const std::string_view> operator[](std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return {parts_.data() + begin, ends_[i] - begin};
+  }
+  bool blank() const {
+    return std::all_of(parts_.begin(), parts_.end(), [](std::string_view p) { return p.empty(); });
+  }
+
+ private:
+  // Room for a row's notes and a line's facts without allocating.
+  boost::container::small_vector<std::string_view, 32> parts_;
+  boost::container::small_vector<std::size_t, 24> ends_;  // where each piece's parts end
+};
+
+std::size_t bytesOf(std::span<const std::string_view> parts) {
+  std::size_t n = 0;
+  for (std::string_view p : parts) n += p.size();
+  return n;
 }
 
-// `text`, then blanks up to `width` bytes: full-width spaces, a half-width one for an odd byte.
+// Blanks from `start`, a place in `out`, up to `width` bytes: full-width spaces, a half-width one
+// for an odd byte.
+void padFrom(Text& out, std::size_t start, std::size_t width) {
+  static constexpr std::string_view kBlanks = "　　　　　"_big5;  // the widest cell's
+  static_assert(std::all_of(kColumns.begin(), kColumns.end(),
+                            [](const Column& c) { return c.width <= kBlanks.size() + 1; }));
+  const std::size_t used = out.size() - start;
+  if (used >= width) return;
+  out << kBlanks.substr(0, (width - used) / 2 * 2);
+  if ((width - used) % 2 == 1) out << ' ';
+}
+
 void cell(Text& out, std::string_view text, std::size_t width) {
+  const std::size_t start = out.size();
   out << text;
-  std::size_t used = text.size();
-  for (; used + 2 <= width; used += 2) out << kGap;
-  if (used < width) out << ' ';
-}
-
-template <class E>
-std::string joined(FlagSet<E> set, std::string_view separator = {}) {
-  std::string text;
-  set.forEach([&](E e) {
-    if (!text.empty()) text += separator;
-    text += big5Name(e);
-  });
-  return text;
+  padFrom(out, start, width);
 }
 
 // Pieces a full-width blank apart from column `at`, wrapped within the screen onto lines that
 // start with `indent`; a piece longer than a line breaks between characters.
-void printWrapped(Text& out, const std::vector<std::string>& pieces, std::string_view indent,
-                  std::size_t at) {
+void printWrapped(Text& out, const Pieces& pieces, std::string_view indent, std::size_t at) {
   const std::size_t start = indent.size();
   const auto newLine = [&] {
     out << '\n' << indent;
     at = start;
   };
   bool first = true;
-  for (const std::string& piece : pieces) {
-    if (piece.empty()) continue;
+  for (std::size_t p = 0; p < pieces.size(); ++p) {
+    const auto parts = pieces[p];
+    const std::size_t size = bytesOf(parts);
+    if (size == 0) continue;
     if (!first) {
-      if (at + kGap.size() + piece.size() > kScreenWidth) {
+      if (at + kGap.size() + size > kScreenWidth) {
         newLine();
       } else {
         out << kGap;
@@ -119,40 +204,35 @@ void printWrapped(Text& out, const std::vector<std::string>& pieces, std::string
       }
     }
     first = false;
-    if (at + piece.size() <= kScreenWidth) {  // the common case: the piece fits whole
-      out << piece;
-      at += piece.size();
+    if (at + size <= kScreenWidth) {  // the common case: the piece fits whole
+      for (std::string_view part : parts) out << part;
+      at += size;
       continue;
     }
-    for (std::size_t i = 0; i < piece.size();) {
-      // A Big5 character is two bytes and two columns, an ASCII one one of each.
-      const std::size_t n = static_cast<unsigned char>(piece[i]) >= 0x81 ? 2 : 1;
-      if (at + n > kScreenWidth) newLine();
-      out << std::string_view(piece).substr(i, n);
-      at += n;
-      i += n;
+    for (std::string_view part : parts) {
+      for (std::size_t i = 0; i < part.size();) {
+        // A Big5 character is two bytes and two columns, an ASCII one one of each.
+        const std::size_t n = static_cast<unsigned char>(part[i]) >= 0x81 ? 2 : 1;
+        if (at + n > kScreenWidth) newLine();
+        out << part.substr(i, n);
+        at += n;
+        i += n;
+      }
     }
   }
 }
 
 // The notes of a row, wrapped under the notes column.
-void printNotes(Text& out, const std::vector<std::string>& notes) {
+void printNotes(Text& out, const Pieces& notes) {
   static const std::string kUnderNotes(kNotesAt, ' ');
   printWrapped(out, notes, kUnderNotes, kNotesAt);
 }
 
 // A line of the reading under its heading ("用神：", six columns), wrapped under the heading.
-void printLine(Text& out, std::string_view head, const std::vector<std::string>& pieces) {
+void printLine(Text& out, std::string_view head, const Pieces& pieces) {
   out << head;
   printWrapped(out, pieces, kIndent, head.size());
   out << '\n';
-}
-
-template <class E>
-std::vector<std::string> each(FlagSet<E> set) {
-  std::vector<std::string> list;
-  set.forEach([&](E e) { list.emplace_back(big5Name(e)); });
-  return list;
 }
 
 std::string_view voidMark(const LineReading& r) {
@@ -160,59 +240,69 @@ std::string_view voidMark(const LineReading& r) {
   return r.trueVoid ? "空"_big5 : "(空)"_big5;
 }
 
-std::string brokenOrStirred(const LineReading& r) {
-  std::string text;
-  if (r.monthBroken) text += "月破"_big5;
-  if (r.dayBroken) text += "日破"_big5;
-  if (r.hiddenMoving) text += "暗動"_big5;
-  return text;
+template <class Out>
+void brokenOrStirred(Out& out, const LineReading& r) {
+  if (r.monthBroken) out << "月破"_big5;
+  if (r.dayBroken) out << "日破"_big5;
+  if (r.hiddenMoving) out << "暗動"_big5;
 }
 
-void printTableRow(Text& out, std::string_view label, std::string_view line, const LineReading& r,
-                   const std::vector<std::string>& notes) {
-  const std::string month = joined(r.month), day = joined(r.day), broken = brokenOrStirred(r);
-  const std::array<std::string_view, 9> cells{label,
-                                              line,
-                                              big5Name(r.strength),
-                                              month,
-                                              day,
-                                              broken,
-                                              voidMark(r),
-                                              big5Name(r.growth),
-                                              r.role ? big5Name(*r.role) : std::string_view()};
-  const std::size_t start = out.bytes.size();
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    cell(out, cells[i], kColumns[i].width);
+template <class E>
+void names(Text& out, FlagSet<E> set) {
+  set.forEach([&](E e) { out << big5Name(e); });
+}
+
+// A line as the table names it: the self or response mark, relative, branch and element.
+struct LineName {
+  std::string_view mark;
+  Relative kin;
+  StemBranch sb;
+};
+
+void printTableRow(Text& out, std::string_view label, const LineName& line, const LineReading& r,
+                   const Pieces& notes) {
+  const std::size_t rowStart = out.size();
+  // Each cell is written in place, then padded to its column.
+  std::size_t column = 0;
+  const auto nextCell = [&](auto write) {
+    const std::size_t start = out.size();
+    write();
+    padFrom(out, start, kColumns[column++].width);
     out << ' ';
-  }
+  };
+  nextCell([&] { out << label; });
+  nextCell([&] {
+    out << line.mark << big5Name(line.kin) << big5Name(line.sb.branch)
+        << big5Name(elementOf(line.sb.branch));
+  });
+  nextCell([&] { out << big5Name(r.strength); });
+  nextCell([&] { names(out, r.month); });
+  nextCell([&] { names(out, r.day); });
+  nextCell([&] { brokenOrStirred(out, r); });
+  nextCell([&] { out << voidMark(r); });
+  nextCell([&] { out << big5Name(r.growth); });
+  nextCell([&] {
+    if (r.role) out << big5Name(*r.role);
+  });
   // Trailing blanks go when no note follows.
-  if (std::all_of(notes.begin(), notes.end(), [](const std::string& n) { return n.empty(); }))
-    while (out.bytes.size() > start && out.bytes.back() == ' ') out.bytes.pop_back();
+  if (notes.blank()) out.trimFrom(rowStart);
   printNotes(out, notes);
   out << '\n';
 }
 
-std::string lineText(std::string_view mark, Relative kin, StemBranch sb) {
-  return std::string(mark)
-      .append(big5Name(kin))
-      .append(big5Name(sb.branch))
-      .append(big5Name(elementOf(sb.branch)));
-}
-
 // "伏出：旺相", then each further reason as a piece of its own, where the notes may wrap.
-std::vector<std::string> hiddenOutNotes(const HiddenOut& h) {
-  std::vector<std::string> notes;
+void hiddenOutNotes(Pieces& notes, const HiddenOut& h) {
+  bool first = true;
   const auto add = [&](std::string_view why) {
-    if (notes.empty())
-      notes.push_back(owned(h.out ? "伏出："_big5 : "伏不出："_big5).append(why));
-    else
-      notes.emplace_back(why);
+    notes.next();
+    if (first) notes << (h.out ? "伏出："_big5 : "伏不出："_big5);
+    notes << why;
+    first = false;
   };
   if (h.out)
     h.freed.forEach([&](Freed f) { add(big5Name(f)); });
   else
     h.blocked.forEach([&](Blocked b) { add(big5Name(b)); });
-  return notes;
 }
 
 void printTable(Text& out, const Chart& c, const Reading& r) {
@@ -222,30 +312,31 @@ void printTable(Text& out, const Chart& c, const Reading& r) {
   }
   out << kNotesTitle << '\n';
 
+  Pieces notes;
   for (std::size_t row = 0; row < 6; ++row) {
     const RowReading& rr = r.rows[row];
     const int line = 6 - static_cast<int>(row);
     const std::string_view mark = line == c.primary.shiYing.self       ? kSelfMark
                                   : line == c.primary.shiYing.response ? kResponseMark
                                                                        : kGap;
-    std::vector<std::string> notes;
-    if (rr.primary.branch == r.body) notes.push_back(owned("卦身"_big5));
-    for (std::string& s : each(rr.primary.spirits)) notes.push_back(std::move(s));
-    printTableRow(out, lineWords(line).big5, lineText(mark, c.primaryKin[row], c.primaryLines[row]),
+    notes.clear();
+    if (rr.primary.branch == r.body) notes.next() << "卦身"_big5;
+    notes.each(rr.primary.spirits);
+    printTableRow(out, lineWords(line).big5, {mark, c.primaryKin[row], c.primaryLines[row]},
                   rr.primary, notes);
 
     if (rr.moving) {
-      notes = each(rr.change);
-      for (std::string& s : each(rr.changed.spirits)) notes.push_back(std::move(s));
-      printTableRow(out, kChangedLabel, lineText(kGap, c.changedKin[row], c.changedLines[row]),
-                    rr.changed, notes);
+      notes.clear();
+      notes.each(rr.change).each(rr.changed.spirits);
+      printTableRow(out, kChangedLabel, {kGap, c.changedKin[row], c.changedLines[row]}, rr.changed,
+                    notes);
     }
     if (rr.hidden && c.hidden[row]) {
-      notes = {std::string(big5Name(rr.flying))};
-      for (std::string& s : hiddenOutNotes(rr.out)) notes.push_back(std::move(s));
-      for (std::string& s : each(rr.hidden->spirits)) notes.push_back(std::move(s));
-      printTableRow(out, kHiddenLabel, lineText(kGap, *c.hidden[row], c.pureLines[row]), *rr.hidden,
-                    notes);
+      notes.clear();
+      notes.next() << big5Name(rr.flying);
+      hiddenOutNotes(notes, rr.out);
+      notes.each(rr.hidden->spirits);
+      printTableRow(out, kHiddenLabel, {kGap, *c.hidden[row], c.pureLines[row]}, *rr.hidden, notes);
     }
   }
 }
@@ -269,69 +360,70 @@ void printHexagrams(Text& out, const Chart& c, const Reading& r, bool moves) {
   out << '\n' << "互卦："_big5 << big5Name(c.nuclear) << '\n';
 }
 
-std::string linesText(const std::vector<int>& lines) {
-  std::string text;
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    text.append(i > 0 ? "、"_big5 : "").append(lineWords(lines[i]).big5);
-  return text.empty() ? owned("無"_big5) : text;
-}
-
 void printUseGod(Text& out, const Reading& r) {
   if (!r.useGod) return;
   const UseGodReading& u = *r.useGod;
-  std::vector<std::string> pieces{std::string(big5Name(u.who))};
+  constexpr std::string_view kHead = "用神："_big5;
+  Pieces pieces;
+  pieces.next() << big5Name(u.who);
   if (!u.line) {
-    pieces.push_back(owned("卦中無此親，亦無此伏神"_big5));
-    return printLine(out, "用神："_big5, pieces);
+    pieces.next() << "卦中無此親，亦無此伏神"_big5;
+    return printLine(out, kHead, pieces);
   }
   const std::size_t row = static_cast<std::size_t>(6 - *u.line);
   const RowReading& rr = r.rows[row];
   const LineReading& l = u.hidden ? *rr.hidden : rr.primary;
-  pieces.push_back(std::string(lineWords(*u.line).big5)
-                       .append(u.hidden ? "伏神"_big5 : "")
-                       .append(big5Name(l.branch))
-                       .append(big5Name(l.element))
-                       .append("（"_big5)
-                       .append(big5Name(u.rule))
-                       .append("）"_big5));
+  pieces.next() << lineWords(*u.line).big5 << (u.hidden ? "伏神"_big5 : "") << big5Name(l.branch)
+                << big5Name(l.element) << "（"_big5 << big5Name(u.rule) << "）"_big5;
   // What the table shows of it, gathered: the month, the day, void, broken, its change.
-  pieces.emplace_back(big5Name(l.strength));
-  pieces.push_back(owned("月"_big5).append(l.month.empty() ? owned("無"_big5) : joined(l.month)));
-  pieces.push_back(owned("日"_big5).append(l.day.empty() ? owned("無"_big5) : joined(l.day)));
-  pieces.emplace_back(voidMark(l));
-  pieces.push_back(brokenOrStirred(l));
-  if (!u.hidden && rr.moving)
-    pieces.push_back(owned("化"_big5)
-                         .append(big5Name(rr.changed.branch))
-                         .append(rr.change.empty() ? "" : "："_big5)
-                         .append(joined(rr.change, "、"_big5)));
-  if (u.hidden) pieces.push_back(owned(rr.out.out ? "伏出"_big5 : "伏不出"_big5));
-  printLine(out, "用神："_big5, pieces);
+  pieces.next() << big5Name(l.strength);
+  pieces.next() << "月"_big5;
+  if (l.month.empty()) pieces << "無"_big5;
+  pieces.joined(l.month);
+  pieces.next() << "日"_big5;
+  if (l.day.empty()) pieces << "無"_big5;
+  pieces.joined(l.day);
+  pieces.next() << voidMark(l);
+  brokenOrStirred(pieces.next(), l);
+  if (!u.hidden && rr.moving) {
+    pieces.next() << "化"_big5 << big5Name(rr.changed.branch)
+                  << (rr.change.empty() ? "" : "："_big5);
+    pieces.joined(rr.change, "、"_big5);
+  }
+  if (u.hidden) pieces.next() << (rr.out.out ? "伏出"_big5 : "伏不出"_big5);
+  printLine(out, kHead, pieces);
   if (u.candidates.size() > 1) {
-    pieces = {owned("多現："_big5).append(linesText(u.candidates))};
-    if (!u.timing.empty())
-      pieces.push_back(
-          owned("空破而讓："_big5).append(linesText(u.timing)).append("（應期）"_big5));
+    pieces.clear();
+    pieces.next() << "多現："_big5;
+    pieces.lines(u.candidates);
+    if (!u.timing.empty()) {
+      pieces.next() << "空破而讓："_big5;
+      pieces.lines(u.timing) << "（應期）"_big5;
+    }
     printLine(out, kIndent, pieces);
   }
   if (!u.alsoAt.empty()) {
-    std::string text = owned("又見於："_big5);
+    pieces.clear();
+    pieces.next() << "又見於："_big5;
     for (std::size_t i = 0; i < u.alsoAt.size(); ++i) {
       const TriadBranch& b = u.alsoAt[i];
-      text.append(i > 0 ? "、"_big5 : "");
+      pieces << (i > 0 ? "、"_big5 : "");
       if (b.from == TriadSource::kChanged)
-        text.append(lineWords(b.line).big5).append("之變"_big5);
+        pieces << lineWords(b.line).big5 << "之變"_big5;
       else
-        text.append(b.from == TriadSource::kMonth ? "月建"_big5 : "日辰"_big5);
-      text.append(big5Name(b.branch));
+        pieces << (b.from == TriadSource::kMonth ? "月建"_big5 : "日辰"_big5);
+      pieces << big5Name(b.branch);
     }
-    printLine(out, kIndent, {text});
+    printLine(out, kIndent, pieces);
   }
-  printLine(out, kIndent,
-            {owned("動爻生之："_big5).append(linesText(u.generatedBy)),
-             owned("動爻剋之："_big5).append(linesText(u.controlledBy)),
-             owned(u.sourceMoves ? "原神動"_big5 : "原神靜"_big5),
-             owned(u.tabooMoves ? "忌神動"_big5 : "忌神靜"_big5)});
+  pieces.clear();
+  pieces.next() << "動爻生之："_big5;
+  pieces.lines(u.generatedBy);
+  pieces.next() << "動爻剋之："_big5;
+  pieces.lines(u.controlledBy);
+  pieces.next() << (u.sourceMoves ? "原神動"_big5 : "原神靜"_big5);
+  pieces.next() << (u.tabooMoves ? "忌神動"_big5 : "忌神靜"_big5);
+  printLine(out, kIndent, pieces);
 }
 
 void printTriads(Text& out, const Reading& r) {
@@ -350,9 +442,10 @@ void printTriads(Text& out, const Reading& r) {
   }
 }
 
-std::string dayText(boost::gregorian::date d) {
-  return std::to_string(d.month().as_number()) + owned("月"_big5) +
-         std::to_string(d.day().as_number()) + owned("日"_big5);
+void printDay(Text& out, boost::gregorian::date d) {
+  const auto ymd = d.year_month_day();
+  out << static_cast<int>(ymd.month.as_number()) << "月"_big5
+      << static_cast<int>(ymd.day.as_number()) << "日"_big5;
 }
 
 void printSummary(Text& out, const Reading& r, int moving) {
@@ -367,9 +460,13 @@ void printSummary(Text& out, const Reading& r, int moving) {
   out << '\n';
   for (std::size_t i = 0; i < r.voidTiming.size(); ++i) {
     const VoidTiming& v = r.voidTiming[i];
-    out << (i == 0 ? "空期："_big5 : kIndent) << big5Name(v.branch) << kGap << "填實"_big5
-        << dayText(v.fill) << kGap << "沖空"_big5 << dayText(v.clash) << kGap << "出空"_big5
-        << dayText(v.leave) << '\n';
+    out << (i == 0 ? "空期："_big5 : kIndent) << big5Name(v.branch) << kGap << "填實"_big5;
+    printDay(out, v.fill);
+    out << kGap << "沖空"_big5;
+    printDay(out, v.clash);
+    out << kGap << "出空"_big5;
+    printDay(out, v.leave);
+    out << '\n';
   }
 }
 
@@ -440,7 +537,6 @@ void printDetail(std::ostream& stream, const Chart& c, const Reading& r, bool co
   for (const RowReading& rr : r.rows) moving += rr.moving;
   printChart(stream, c, moving > 0);
   Text out;
-  out.bytes.reserve(4096);
   out << '\n';
   // The head: one line for each group of facts.
   out << "起卦："_big5 << castingText(c.casting, Form::big5) << '\n';
@@ -467,7 +563,7 @@ void printDetail(std::ostream& stream, const Chart& c, const Reading& r, bool co
   } else {
     out << "取法見 --conventions。"_big5 << '\n';
   }
-  stream << out.bytes << std::flush;
+  stream << out.view() << std::flush;
 }
 
 }  // namespace shiheng
