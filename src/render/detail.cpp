@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <boost/container/small_vector.hpp>
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <charconv>
@@ -491,8 +492,8 @@ void printSpirits(Text& out, const Reading& r) {
     for (const Spirit spirit : spirits) {
       const auto s = static_cast<std::size_t>(spirit);
       out << kGap << big5Name(spirit);
-      for (int b = 0; b < 12; ++b)
-        if (r.spirits[s].has(BranchIndex(b))) out << big5Name(BranchIndex(b));
+      for (unsigned rest = r.spirits[s].bits; rest != 0; rest &= rest - 1)
+        out << big5Name(BranchIndex(std::countr_zero(rest)));
     }
     out << '\n';
   };

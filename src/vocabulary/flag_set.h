@@ -1,6 +1,7 @@
 // A set of the values of a small enum, listed in the enum's order.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace shiheng {
@@ -20,8 +21,8 @@ struct FlagSet {
   // Calls visit(e) for each member, in the enum's order.
   template <class Visit>
   constexpr void forEach(Visit visit) const {
-    for (int i = 0; i < 16; ++i)
-      if (bits >> i & 1) visit(static_cast<E>(i));
+    for (unsigned rest = bits; rest != 0; rest &= rest - 1)
+      visit(static_cast<E>(std::countr_zero(rest)));
   }
 };
 
