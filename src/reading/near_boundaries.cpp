@@ -24,16 +24,20 @@ struct Turn {
 // with no call into the zone rules.
 struct Clock {
   LocalTime before, now, after;
-  bool steady() const {
-    return before.utcOffsetSeconds == now.utcOffsetSeconds &&
-           after.utcOffsetSeconds == now.utcOffsetSeconds;
-  }
+  bool steady() const { return before.utcOffsetSeconds == after.utcOffsetSeconds; }
 };
 
+// No zone changes its offset and back within the window, so an offset that is the same at both
+// ends is the moment's too, and the moment's reading is had by adding it.
 std::optional<Clock> clockAround(Instant moment, std::chrono::seconds window) {
-  const auto now = localTimeAt(moment);
   const auto before = localTimeAt(moment - window), after = localTimeAt(moment + window);
-  if (!now || !before || !after) return std::nullopt;
+  if (!before || !after) return std::nullopt;
+  const auto now =
+      before->utcOffsetSeconds == after->utcOffsetSeconds
+          ? std::optional(LocalTime{before->civil + boost::posix_time::seconds(window.count()),
+                                    before->utcOffsetSeconds})
+          : localTimeAt(moment);
+  if (!now) return std::nullopt;
   return Clock{*before, *now, *after};
 }
 
