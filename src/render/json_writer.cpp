@@ -1,5 +1,6 @@
 #include "render/json_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -96,9 +97,18 @@ void escapeC1Controls(std::string& json) {
 
 void JsonWriter::string(std::string_view utf8) {
   beforeValue();
-  // Text that the program did not make (the question, the zone) is escaped; the rest is made in
-  // the program and written as it is.
-  put(jsonString(utf8));
+  // Printable ASCII is written as it is, as the escaping would write it: most strings here are
+  // the program's keys, dates and times, and escaping each costs more than the rest.
+  const bool plain = std::all_of(utf8.begin(), utf8.end(), [](char c) {
+    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+  });
+  if (plain) {
+    put('"');
+    put(utf8);
+    put('"');
+  } else {
+    put(jsonString(utf8));
+  }
 }
 
 void JsonWriter::utf8(std::string_view utf8) {

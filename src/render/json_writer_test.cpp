@@ -55,10 +55,11 @@ TEST(JsonWriterTest, TerminalControlsNeverLeaveRaw) {
       {"\xC2\x9B"
        "2J\xC2\x9D"
        "0;x\xC2\x9C",
-       "\"\\u009b2J\\u009d0;x\\u009c\""},                // CSI, OSC, ST
-      {"\xC2\x80\xC2\x9F", "\"\\u0080\\u009f\""},        // the ends of C1
-      {"\xC2\xA0\xC3\xA9天", "\"\xC2\xA0\xC3\xA9天\""},  // printable: as it is
-      {"bad\xff", "\"bad\xEF\xBF\xBD\""},                // not UTF-8: U+FFFD
+       "\"\\u009b2J\\u009d0;x\\u009c\""},                                    // CSI, OSC, ST
+      {"\xC2\x80\xC2\x9F", "\"\\u0080\\u009f\""},                            // the ends of C1
+      {"\xC2\xA0\xC3\xA9天", "\"\xC2\xA0\xC3\xA9天\""},                      // printable: as it is
+      {"2024-03-05T10:28:00+08:00 ~/", "\"2024-03-05T10:28:00+08:00 ~/\""},  // and ASCII
+      {"bad\xff", "\"bad\xEF\xBF\xBD\""},                                    // not UTF-8: U+FFFD
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
