@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <boost/date_time/gregorian/gregorian.hpp>
 #include <string>
 #include <type_traits>
 
@@ -214,9 +213,9 @@ void summaryJson(JsonWriter& w, const Reading& r) {
     for (const VoidTiming& v : r.voidTiming)
       w.object([&] {
         w.key<"branch">().text(nameIn(kTokens<kBranchNames>, v.branch));
-        w.key<"fill">().string(boost::gregorian::to_iso_extended_string(v.fill));
-        w.key<"clash">().string(boost::gregorian::to_iso_extended_string(v.clash));
-        w.key<"leave">().string(boost::gregorian::to_iso_extended_string(v.leave));
+        w.key<"fill">().string(isoDate(v.fill));
+        w.key<"clash">().string(isoDate(v.clash));
+        w.key<"leave">().string(isoDate(v.leave));
       });
   });
 }

@@ -7,22 +7,33 @@
 
 namespace shiheng {
 
+namespace {
+
+// `digits` decimal digits of `value` at `at`: snprintf or a stream would cost more than the rest
+// of a line that shows a date.
+void putDigits(std::string& text, std::size_t at, long value, std::size_t digits) {
+  for (std::size_t i = digits; i-- > 0; value /= 10)
+    text[at + i] = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+std::string isoDate(boost::gregorian::date d) {
+  const auto ymd = d.year_month_day();
+  std::string text = "0000-00-00";
+  putDigits(text, 0, ymd.year, 4);
+  putDigits(text, 5, ymd.month, 2);
+  putDigits(text, 8, ymd.day, 2);
+  return text;
+}
+
 std::string isoTime(boost::posix_time::ptime t, char between) {
-  const auto date = t.date().year_month_day();
   const auto time = t.time_of_day();
-  // The digits by hand: snprintf would cost more than the rest of a line that shows the time.
-  std::string text = "0000-00-00T00:00:00";
-  const auto put = [&](std::size_t at, long value, std::size_t digits) {
-    for (std::size_t i = digits; i-- > 0; value /= 10)
-      text[at + i] = static_cast<char>('0' + value % 10);
-  };
-  put(0, date.year, 4);
-  put(5, date.month, 2);
-  put(8, date.day, 2);
+  std::string text = isoDate(t.date()) + "T00:00:00";
   text[10] = between;
-  put(11, time.hours(), 2);
-  put(14, time.minutes(), 2);
-  put(17, time.seconds(), 2);
+  putDigits(text, 11, time.hours(), 2);
+  putDigits(text, 14, time.minutes(), 2);
+  putDigits(text, 17, time.seconds(), 2);
   return text;
 }
 

@@ -51,6 +51,9 @@ constexpr const Words& convention(std::size_t i, bool dayFromElevenPm) {
 // How the chart was cast, as a short phrase: "數字起卦：3、5", "隨機，依三枚錢的機率".
 std::string castingText(const Casting& casting, Form form);
 
+// "2024-03-05".
+std::string isoDate(boost::gregorian::date d);
+
 // "2024-03-05T10:22:46", or with a space between date and time; whole seconds.
 std::string isoTime(boost::posix_time::ptime t, char between = 'T');
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/date_time/posix_time/posix_time.hpp>
+
 #include "vocabulary/big5.h"
 
 namespace shiheng {
@@ -27,6 +29,17 @@ TEST(LunarDateText, YearStemBranchMonthAndDayInEveryForm) {
     EXPECT_EQ(toUtf8(lunarDateText(c.lunar, Form::big5)), c.traditional);
     EXPECT_EQ(lunarDateText(c.lunar, Form::traditional), c.traditional);
     EXPECT_EQ(lunarDateText(c.lunar, Form::simplified), c.simplified);
+  }
+}
+
+// Dates and times as ISO 8601 writes them, with their zeros, against Boost's own formatting.
+TEST(ReadingText, IsoDatesAndTimes) {
+  for (const char* at : {"1901-02-03 04:05:06", "2024-12-31 23:59:59", "2100-01-01 00:00:00"}) {
+    SCOPED_TRACE(at);
+    const auto t = boost::posix_time::time_from_string(at);
+    EXPECT_EQ(isoDate(t.date()), boost::gregorian::to_iso_extended_string(t.date()));
+    EXPECT_EQ(isoTime(t), boost::posix_time::to_iso_extended_string(t));
+    EXPECT_EQ(isoTime(t, ' '), at);
   }
 }
 
