@@ -5,14 +5,13 @@
 #include <bit>
 #include <boost/container/small_vector.hpp>
 #include <boost/date_time/gregorian/gregorian.hpp>
-#include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "render/byte_buffer.h"
 #include "render/reading_text.h"
 #include "render/text_chart.h"
 #include "vocabulary/big5.h"
@@ -67,37 +66,28 @@ constexpr std::string_view kHiddenLabel = "　伏"_big5;
 class Text {
  public:
   Text& operator<<(std::string_view piece) {
-    std::memcpy(room(piece.size()), piece.data(), piece.size());
-    end_ += piece.size();
+    bytes_.put(piece);
     return *this;
   }
   Text& operator<<(char c) {
-    *room(1) = c;
-    ++end_;
+    bytes_.put(c);
     return *this;
   }
   Text& operator<<(std::int64_t n) {
-    char* at = room(20);
-    end_ = static_cast<std::size_t>(std::to_chars(at, at + 20, n).ptr - bytes_.data());
+    bytes_.put(n);
     return *this;
   }
   Text& operator<<(int n) { return *this << std::int64_t{n}; }
 
-  std::size_t size() const { return end_; }
+  std::size_t size() const { return bytes_.size(); }
   // Drops the blanks at the end back to `from`.
   void trimFrom(std::size_t from) {
-    while (end_ > from && bytes_[end_ - 1] == ' ') --end_;
+    while (bytes_.size() > from && bytes_.back() == ' ') bytes_.cut(bytes_.size() - 1);
   }
-  std::string_view view() const { return {bytes_.data(), end_}; }
+  std::string_view view() const { return bytes_.view(); }
 
  private:
-  char* room(std::size_t n) {
-    if (bytes_.size() - end_ < n) bytes_.resize(2 * (end_ + n));
-    return bytes_.data() + end_;
-  }
-
-  std::string bytes_ = std::string(4096, '\0');  // a detail view's bytes, in one allocation
-  std::size_t end_ = 0;
+  ByteBuffer bytes_{4096};  // a detail view's bytes, in one allocation
 };
 
 // Short texts to be set a blank apart and wrapped: the notes of a row, the facts of a line. Each

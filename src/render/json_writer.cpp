@@ -15,20 +15,7 @@ static_assert(kBreak.size() >= 2 + 2 * 16);
 
 }  // namespace
 
-JsonWriter::JsonWriter(Script script)
-    : out_(12 * 1024, '\0'), script_(script) {}  // a chart's document, in one allocation
-
-// Small writes go straight into the string's bytes: appending to it piece by piece costs more
-// than everything else the writer does.
-char* JsonWriter::room(std::size_t bytes) {
-  if (out_.size() - end_ < bytes) out_.resize(2 * (end_ + bytes));
-  return out_.data() + end_;
-}
-
-void JsonWriter::put(std::string_view bytes) {
-  std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
-  end_ += bytes.size();
-}
+JsonWriter::JsonWriter(Script script) : script_(script) {}
 
 // Before a member or an element: a comma after the one before, a line break, the indent.
 void JsonWriter::separate() {
@@ -127,7 +114,7 @@ void JsonWriter::written(std::string_view utf8) {
 
 void JsonWriter::number(std::int64_t n) {
   beforeValue();
-  put(std::to_string(n));
+  out_.put(n);
 }
 
 void JsonWriter::boolean(bool b) {
@@ -142,8 +129,7 @@ void JsonWriter::null() {
 
 std::string JsonWriter::take() && {
   put('\n');
-  out_.resize(end_);
-  return std::move(out_);
+  return std::move(out_).take();
 }
 
 }  // namespace shiheng

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "render/byte_buffer.h"
 #include "vocabulary/big5.h"
 #include "vocabulary/words.h"
 
@@ -133,16 +134,10 @@ class JsonWriter {
   void open(char bracket);
   void close(char bracket);
 
-  // The document grows in out_ up to end_; past it, out_ holds room to write into.
-  char* room(std::size_t bytes);  // at least `bytes` free at the end; returns the end
-  void put(std::string_view bytes);
-  void put(char c) {
-    *room(1) = c;
-    ++end_;
-  }
+  void put(std::string_view bytes) { out_.put(bytes); }
+  void put(char c) { out_.put(c); }
 
-  std::string out_;
-  std::size_t end_ = 0;
+  ByteBuffer out_{12 * 1024};  // a chart's document, in one allocation
   std::size_t depth_ = 0;
   std::array<bool, kMaxDepth + 1> empty_{};  // by depth: nothing written inside yet
   bool afterKey_ = false;

@@ -1,0 +1,53 @@
+// Bytes written front to back into one string that grows by doubling. Small writes go straight
+// into the string's bytes: appending to a std::string piece by piece costs more than everything
+// else a renderer does.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace shiheng {
+
+class ByteBuffer {
+ public:
+  explicit ByteBuffer(std::size_t capacity) : bytes_(capacity, '\0') {}
+
+  void put(std::string_view bytes) {
+    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+    end_ += bytes.size();
+  }
+  void put(char c) {
+    *room(1) = c;
+    ++end_;
+  }
+  void put(std::int64_t n) {
+    char* at = room(20);
+    end_ += static_cast<std::size_t>(std::to_chars(at, at + 20, n).ptr - at);
+  }
+
+  std::size_t size() const { return end_; }
+  // Drops the bytes from `from` on.
+  void cut(std::size_t from) { end_ = from < end_ ? from : end_; }
+  char back() const { return bytes_[end_ - 1]; }
+  std::string_view view() const { return {bytes_.data(), end_}; }
+  std::string take() && {
+    bytes_.resize(end_);
+    return std::move(bytes_);
+  }
+
+ private:
+  char* room(std::size_t bytes) {  // at least `bytes` free at the end; returns the end
+    if (bytes_.size() - end_ < bytes) bytes_.resize(2 * (end_ + bytes));
+    return bytes_.data() + end_;
+  }
+
+  std::string bytes_;  // written up to end_; past it, room to write into
+  std::size_t end_ = 0;
+};
+
+}  // namespace shiheng
