@@ -18,6 +18,7 @@ class ByteBuffer {
   explicit ByteBuffer(std::size_t capacity) : bytes_(capacity, '\0') {}
 
   void put(std::string_view bytes) {
+    if (bytes.empty()) return;  // an empty view may hold no pointer, which memcpy may not take
     std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
     end_ += bytes.size();
   }

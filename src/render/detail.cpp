@@ -4,7 +4,8 @@
 #include <array>
 #include <bit>
 #include <boost/container/small_vector.hpp>
-#include <boost/date_time/gregorian/gregorian.hpp>
+#include <boost/date_time/gregorian/gregorian_types.hpp>
+#include <cassert>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -92,7 +93,7 @@ class Text {
 
 // Short texts to be set a blank apart and wrapped: the notes of a row, the facts of a line. Each
 // piece is made of parts that the vocabulary holds, kept as views, so that writing the table
-// allocates nothing once the lists have grown.
+// allocates nothing.
 class Pieces {
  public:
   void clear() {
@@ -104,7 +105,8 @@ class Pieces {
     ends_.push_back(parts_.size());
     return *this;
   }
-  Pieces& operator<<(std::string_view part) {
+  Pieces& operator<<(std::string_view part) {  // after next()
+    assert(!ends_.empty());
     parts_.push_back(part);
     ++ends_.back();
     return *this;
@@ -144,7 +146,7 @@ class Pieces {
   }
 
  private:
-  // Room for a row's notes and a line's facts without allocating.
+  // Room for a row's notes and a line's facts.
   boost::container::small_vector<std::string_view, 32> parts_;
   boost::container::small_vector<std::size_t, 24> ends_;  // where each piece's parts end
 };

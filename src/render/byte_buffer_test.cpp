@@ -1,0 +1,31 @@
+#include "render/byte_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace shiheng {
+namespace {
+
+TEST(ByteBufferTest, WritesPastItsFirstRoomAndTakesWhatWasWritten) {
+  ByteBuffer b(4);
+  std::string expected;
+  b.put(std::string_view());  // an empty view holds no pointer: nothing is written
+  b.put("");
+  using Limits = std::numeric_limits<std::int64_t>;
+  for (const std::int64_t n : {std::int64_t{0}, std::int64_t{-7}, Limits::max(), Limits::min()}) {
+    b.put("天 ");
+    b.put(n);
+    b.put('\n');
+    expected += "天 " + std::to_string(n) + "\n";
+  }
+  EXPECT_EQ(b.view(), expected);
+  EXPECT_EQ(b.back(), '\n');
+  b.cut(3);
+  EXPECT_EQ(std::move(b).take(), "天");
+}
+
+}  // namespace
+}  // namespace shiheng
