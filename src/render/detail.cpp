@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <boost/container/small_vector.hpp>
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <cassert>
 #include <cstdint>
@@ -93,9 +92,13 @@ class Text {
 
 // Short texts to be set a blank apart and wrapped: the notes of a row, the facts of a line. Each
 // piece is made of parts that the vocabulary holds, kept as views, so that writing the table
-// allocates nothing.
+// allocates nothing beyond the lists' first room.
 class Pieces {
  public:
+  Pieces() {  // room for a row's notes and a line's facts
+    parts_.reserve(32);
+    ends_.reserve(24);
+  }
   void clear() {
     parts_.clear();
     ends_.clear();
@@ -146,9 +149,8 @@ class Pieces {
   }
 
  private:
-  // Room for a row's notes and a line's facts.
-  boost::container::small_vector<std::string_view, 32> parts_;
-  boost::container::small_vector<std::size_t, 24> ends_;  // where each piece's parts end
+  std::vector<std::string_view> parts_;
+  std::vector<std::size_t> ends_;  // where each piece's parts end
 };
 
 std::size_t bytesOf(std::span<const std::string_view> parts) {
