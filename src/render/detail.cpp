@@ -230,18 +230,6 @@ void printLine(Text& out, std::string_view head, const Pieces& pieces) {
   out << '\n';
 }
 
-std::string_view voidMark(const LineReading& r) {
-  if (!r.isVoid || r.voidFilled) return {};
-  return r.trueVoid ? "空"_big5 : "(空)"_big5;
-}
-
-template <class Out>
-void brokenOrStirred(Out& out, const LineReading& r) {
-  if (r.monthBroken) out << "月破"_big5;
-  if (r.dayBroken) out << "日破"_big5;
-  if (r.hiddenMoving) out << "暗動"_big5;
-}
-
 template <class E>
 void names(Text& out, FlagSet<E> set) {
   set.forEach([&](E e) { out << big5Name(e); });
@@ -273,8 +261,8 @@ void printTableRow(Text& out, std::string_view label, const LineName& line, cons
   nextCell([&] { out << big5Name(r.strength); });
   nextCell([&] { names(out, r.month); });
   nextCell([&] { names(out, r.day); });
-  nextCell([&] { brokenOrStirred(out, r); });
-  nextCell([&] { out << voidMark(r); });
+  nextCell([&] { brokenOrStirred(r, Form::big5, [&](std::string_view w) { out << w; }); });
+  nextCell([&] { out << voidMarkText(r, Form::big5); });
   nextCell([&] { out << big5Name(r.growth); });
   nextCell([&] {
     if (r.role) out << big5Name(*r.role);
@@ -283,21 +271,6 @@ void printTableRow(Text& out, std::string_view label, const LineName& line, cons
   if (notes.blank()) out.trimFrom(rowStart);
   printNotes(out, notes);
   out << '\n';
-}
-
-// "伏出：旺相", then each further reason as a piece of its own, where the notes may wrap.
-void hiddenOutNotes(Pieces& notes, const HiddenOut& h) {
-  bool first = true;
-  const auto add = [&](std::string_view why) {
-    notes.next();
-    if (first) notes << (h.out ? "伏出："_big5 : "伏不出："_big5);
-    notes << why;
-    first = false;
-  };
-  if (h.out)
-    h.freed.forEach([&](Freed f) { add(big5Name(f)); });
-  else
-    h.blocked.forEach([&](Blocked b) { add(big5Name(b)); });
 }
 
 void printTable(Text& out, const Chart& c, const Reading& r) {
@@ -329,7 +302,10 @@ void printTable(Text& out, const Chart& c, const Reading& r) {
     if (rr.hidden && c.hidden[row]) {
       notes.clear();
       notes.next() << big5Name(rr.flying);
-      hiddenOutNotes(notes, rr.out);
+      // "伏出：旺相", then each further reason as a piece of its own, where the notes may wrap.
+      hiddenOutNotes(rr.out, Form::big5, [&](std::string_view head, std::string_view why) {
+        notes.next() << head << why;
+      });
       notes.each(rr.hidden->spirits);
       printTableRow(out, kHiddenLabel, {kGap, *c.hidden[row], c.pureLines[row]}, *rr.hidden, notes);
     }
@@ -378,8 +354,9 @@ void printUseGod(Text& out, const Reading& r) {
   pieces.next() << "日"_big5;
   if (l.day.empty()) pieces << "無"_big5;
   pieces.joined(l.day);
-  pieces.next() << voidMark(l);
-  brokenOrStirred(pieces.next(), l);
+  pieces.next() << voidMarkText(l, Form::big5);
+  pieces.next();
+  brokenOrStirred(l, Form::big5, [&](std::string_view w) { pieces << w; });
   if (!u.hidden && rr.moving) {
     pieces.next() << "化"_big5 << big5Name(rr.changed.branch)
                   << (rr.change.empty() ? "" : "："_big5);

@@ -9,6 +9,7 @@
 #include "chart/cast.h"
 #include "reading/reading.h"
 #include "vocabulary/cycle.h"
+#include "vocabulary/names.h"
 #include "vocabulary/words.h"
 
 namespace shiheng {
@@ -63,6 +64,38 @@ std::string stemBranchText(StemBranch sb, Form form);
 // "甲辰年正月廿一": the year's stem-branch, 正月 ... 十月, 冬月, 臘月 (a leap month 閏 and its
 // number: 閏四月, 閏十一月), 初一 ... 初十, 十一 ... 二十, 廿一 ... 廿九, 三十.
 std::string lunarDateText(const LunarDate& date, Form form);
+
+// The cells and notes of a row of the reading's table that every form shows alike.
+
+// 空 for a true void, (空) for a false one (旺不為空); nothing where the line is not void or the
+// day's clash fills its void (沖空).
+constexpr std::string_view voidMarkText(const LineReading& r, Form form) {
+  if (!r.isVoid || r.voidFilled) return {};
+  return (r.trueVoid ? "空"_words : "(空)"_words).in(form);
+}
+
+// 月破, 日破 and 暗動, those that hold, each given to `put`.
+template <class Put>
+void brokenOrStirred(const LineReading& r, Form form, Put put) {
+  if (r.monthBroken) put("月破"_words.in(form));
+  if (r.dayBroken) put("日破"_words.in(form));
+  if (r.hiddenMoving) put("暗動"_words.in(form));
+}
+
+// Whether a hidden spirit comes out, with each reason, given to `put(head, reason)`: the head
+// ("伏出：" or "伏不出：") comes with the first reason and is empty after it.
+template <class Put>
+void hiddenOutNotes(const HiddenOut& h, Form form, Put put) {
+  std::string_view head = (h.out ? "伏出："_words : "伏不出："_words).in(form);
+  const auto reason = [&](std::string_view why) {
+    put(head, why);
+    head = {};
+  };
+  if (h.out)
+    h.freed.forEach([&](Freed f) { reason(words(f).in(form)); });
+  else
+    h.blocked.forEach([&](Blocked b) { reason(words(b).in(form)); });
+}
 
 // Between 23:00 and 24:00, the note on the day pillar of the schools that start the day at 23:00,
 // which follows the first convention (the hour that starts the 子 hour); empty otherwise.
