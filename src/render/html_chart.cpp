@@ -69,17 +69,17 @@ class Page {
 
 void tableRow(Page& page, std::string_view kind, std::string_view label, std::string_view mark,
               Relative kin, StemBranch sb, const LineReading& r, const std::string& notes) {
+  const Form form = utf8(page.script());
   std::string broken;
-  if (r.monthBroken) broken.append(page.in("月破"_words));
-  if (r.dayBroken) broken.append(page.in("日破"_words));
-  if (r.hiddenMoving) broken.append(page.in("暗動"_words));
+  brokenOrStirred(r, form, [&](std::string_view w) { broken.append(w); });
   std::string line;
-  line.append(page.name(kin)).append(stemBranchText(sb, utf8(page.script())));
+  line.append(page.name(kin)).append(stemBranchText(sb, form));
   line.append(page.name(elementOf(sb.branch)));
   page.tag("<tr class=\"").tag(kind).tag("\">");
   page.cell(label, "th").cell(mark).cell(line).cell(page.name(r.strength));
   page.cell(page.joined(r.month)).cell(page.joined(r.day)).cell(broken);
-  page.cell(r.isVoid ? page.in("空"_words) : "").cell(page.name(r.growth)).cell(notes);
+  page.cell(voidMarkText(r, form)).cell(page.name(r.growth));
+  page.cell(r.role ? page.name(*r.role) : "").cell(notes);
   page.tag("</tr>\n");
 }
 
@@ -87,7 +87,7 @@ void readingTable(Page& page, const Chart& c, const Reading& r) {
   page.tag("<div class=\"scroll\"><table>\n<thead><tr>");
   for (const Words& title :
        {"爻位"_words, "世應"_words, "六親納甲"_words, "旺衰"_words, "月建"_words, "日辰"_words,
-        "破動"_words, "空"_words, "長生"_words, "附註"_words})
+        "破動"_words, "空"_words, "長生"_words, "用神"_words, "附註"_words})
     page.cell(page.in(title), "th");
   page.tag("</tr></thead>\n<tbody>\n");
   for (std::size_t row = 0; row < 6; ++row) {
@@ -116,6 +116,9 @@ void readingTable(Page& page, const Chart& c, const Reading& r) {
     if (rr.hidden && c.hidden[row]) {
       notes.clear();
       note(page.name(rr.flying));
+      hiddenOutNotes(rr.out, utf8(page.script()), [&](std::string_view head, std::string_view why) {
+        note(std::string(head).append(why));
+      });
       note(page.joined(rr.hidden->spirits));
       tableRow(page, "hidden", page.in("伏"_words), "", *c.hidden[row], c.pureLines[row],
                *rr.hidden, notes);

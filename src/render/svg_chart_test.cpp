@@ -141,5 +141,45 @@ TEST(HtmlChartTest, OnePageWithThePictureTheTableAndTheJson) {
   EXPECT_EQ(nlohmann::json::parse(block), nlohmann::json::parse(json));
 }
 
+// The cells of the HTML table's row headed `label`, the heading first.
+std::vector<std::string> rowCells(const std::string& html, const std::string& label) {
+  const std::size_t start = html.rfind("<tr", html.find("<th>" + label + "</th>"));
+  const std::string row = html.substr(start, html.find("</tr>", start) - start);
+  const std::regex cell("<t[hd]>([^<]*)</t[hd]>");
+  std::vector<std::string> cells;
+  for (auto it = std::sregex_iterator(row.begin(), row.end(), cell); it != std::sregex_iterator();
+       ++it)
+    cells.push_back((*it)[1]);
+  return cells;
+}
+
+// The page's table shows what the detail view's table shows: on 877777 at a 戊辰 day (void 戌亥)
+// the day's clash fills the void of 上爻 戌 (沖空), 二爻 亥 is a true void, and the hidden 妻財
+// is the use god and comes out.
+TEST(HtmlChartTest, TheTableReadsAsTheDetailView) {
+  const testing::ScopedTz zone("Asia/Taipei");
+  const DatedMoment dated{boost::posix_time::time_from_string("2024-03-05 10:30:00"),
+                          {stemBranchOf("甲辰"_big5), stemBranchOf("丁卯"_big5),
+                           stemBranchOf("戊辰"_big5), stemBranchOf("丁巳"_big5)},
+                          8 * 3600,
+                          "Asia/Taipei"};
+  const Chart chart = makeChart(dated, *castFromLineNumbers("877777"));
+  const Reading reading = makeReading(chart, kDefaultMarginMinutes, UseWho::kWealth);
+  const std::string html = chartHtml(chart, reading, Script::traditional, std::nullopt, "{}");
+  constexpr std::size_t kVoid = 7, kRole = 9, kNotes = 10;
+  ASSERT_EQ(rowCells(html, "爻位").size(), 11u);
+  EXPECT_EQ(rowCells(html, "爻位")[kRole], "用神");
+  const auto top = rowCells(html, "上爻"), second = rowCells(html, "二爻"),
+             hidden = rowCells(html, "伏");
+  ASSERT_EQ(top.size(), 11u);
+  EXPECT_EQ(top[5], "扶 沖空");
+  EXPECT_EQ(top[kVoid], "");
+  ASSERT_EQ(second.size(), 11u);
+  EXPECT_EQ(second[kVoid], "空");
+  ASSERT_EQ(hidden.size(), 11u);
+  EXPECT_EQ(hidden[kRole], "用神");
+  EXPECT_NE(hidden[kNotes].find("伏出：旺相"), std::string::npos) << hidden[kNotes];
+}
+
 }  // namespace
 }  // namespace shiheng
