@@ -112,10 +112,7 @@ void readingJson(JsonWriter& w, const LineReading& r) {
 }
 
 void roleJson(JsonWriter& w, const LineReading& r) {
-  if (r.role)
-    w.key<"role">().text(nameIn(kTokens<kRoleNames>, *r.role));
-  else
-    w.key<"role">().null();
+  w.key<"role">().orNull(r.role, [&](Role role) { w.text(nameIn(kTokens<kRoleNames>, role)); });
 }
 
 void lineNumbers(JsonWriter& w, const std::vector<int>& lines) {
@@ -136,11 +133,7 @@ void useGodJson(JsonWriter& w, const std::optional<UseGodReading>& use) {
   if (!use) return w.null();
   w.object([&] {
     w.key<"who">().text(nameIn(kTokens<kUseWhoNames>, use->who));
-    w.key<"line">();
-    if (use->line)
-      w.number(*use->line);
-    else
-      w.null();
+    w.key<"line">().orNull(use->line, [&](int line) { w.number(line); });
     w.key<"hidden">().boolean(use->hidden);
     lineNumbers(w.key<"candidates">(), use->candidates);
     w.key<"rule">().string(kUseRuleKeys[static_cast<std::size_t>(use->rule)]);
@@ -162,11 +155,8 @@ void triadJson(JsonWriter& w, const Triad& t) {
   w.object([&] {
     w.key<"element">().text(nameIn(kTokens<kElementNames>, t.element));
     w.key<"full">().boolean(t.full);
-    w.key<"missing">();
-    if (t.missing)
-      w.text(nameIn(kTokens<kBranchNames>, *t.missing));
-    else
-      w.null();
+    w.key<"missing">().orNull(t.missing,
+                              [&](BranchIndex b) { w.text(nameIn(kTokens<kBranchNames>, b)); });
     w.key<"branches">().array([&] {
       for (const TriadBranch& b : t.branches)
         w.object([&] {
@@ -179,25 +169,17 @@ void triadJson(JsonWriter& w, const Triad& t) {
             w.null();
         });
     });
-    w.key<"toUseGod">();
-    if (t.toUseGod)
-      w.string(kToUseGodKeys[static_cast<std::size_t>(*t.toUseGod)]);
-    else
-      w.null();
+    w.key<"toUseGod">().orNull(
+        t.toUseGod, [&](ToUseGod to) { w.string(kToUseGodKeys[static_cast<std::size_t>(to)]); });
   });
 }
 
 void summaryJson(JsonWriter& w, const Reading& r) {
-  w.key<"movement">();
-  if (r.movement)
-    w.text(nameIn(kTokens<kMovementNames>, *r.movement));
-  else
-    w.null();
-  w.key<"clashHarmonyChange">();
-  if (r.clashHarmonyChange)
-    w.text(nameIn(kTokens<kClashHarmonyChangeNames>, *r.clashHarmonyChange));
-  else
-    w.null();
+  w.key<"movement">().orNull(r.movement,
+                             [&](Movement m) { w.text(nameIn(kTokens<kMovementNames>, m)); });
+  w.key<"clashHarmonyChange">().orNull(r.clashHarmonyChange, [&](ClashHarmonyChange c) {
+    w.text(nameIn(kTokens<kClashHarmonyChangeNames>, c));
+  });
   w.key<"trigramChange">().array([&] {
     const auto change = [&](std::string_view trigram, const std::optional<Change>& kind) {
       if (!kind) return;

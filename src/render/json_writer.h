@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -120,6 +121,14 @@ class JsonWriter {
   void number(std::int64_t n);
   void boolean(bool b);
   void null();
+  // `value` as `write` writes it, or null when there is none.
+  template <class T, class Write>
+  void orNull(const std::optional<T>& value, Write write) {
+    if (value)
+      write(*value);
+    else
+      null();
+  }
 
   // The document, with a final newline.
   std::string take() &&;
