@@ -177,15 +177,18 @@ int run(const std::vector<std::string>& args, const Environment& env) {
   }
   const std::optional<std::string_view> jsonQuestion =
       options->question ? std::optional<std::string_view>(question) : std::nullopt;
-  // Every printed form of the chart, for the journal: Big5, title first, without the question.
-  const auto save = [&](const Chart& chart, const Reading& reading, std::string document) {
+  // Every printed form of the chart, for the journal: Big5, title first, without the question, and
+  // the Traditional JSON, as the journal keeps the Traditional chart (`json`, where the output
+  // already is that document).
+  const auto save = [&](const Chart& chart, const Reading& reading,
+                        std::optional<std::string> json = std::nullopt) {
+    if (!json) json = chartJson(chart, reading, jsonQuestion);
     std::ostringstream text, detail;
     printTitle(text);
     printChart(text, chart);
     printTitle(detail);
     printDetail(detail, chart, reading);
-    return saveToJournal({chart, question, text.str(), std::move(document), detail.str()}, env,
-                         err);
+    return saveToJournal({chart, question, text.str(), std::move(*json), detail.str()}, env, err);
   };
 
   if (const std::string warning = tzWarning(); !warning.empty())
@@ -205,9 +208,9 @@ int run(const std::vector<std::string>& args, const Environment& env) {
     std::string document = chartJson(chart, reading, jsonQuestion, script);
     env.out << document;
     if (written(env.out, err, "the chart") != 0) return 1;
-    // The journal keeps the Traditional document, as it keeps the Traditional chart.
-    if (script == Script::simplified) document = chartJson(chart, reading, jsonQuestion);
-    return options->save ? save(chart, reading, std::move(document)) : 0;
+    if (!options->save) return 0;
+    return save(chart, reading,
+                script == Script::traditional ? std::optional(std::move(document)) : std::nullopt);
   }
 
   if (options->svg || options->html) {
@@ -218,7 +221,7 @@ int run(const std::vector<std::string>& args, const Environment& env) {
                     : chartHtml(chart, reading, script, jsonQuestion,
                                 chartJson(chart, reading, jsonQuestion, script)));
     if (written(env.out, err, "the chart") != 0) return 1;
-    return options->save ? save(chart, reading, chartJson(chart, reading, jsonQuestion)) : 0;
+    return options->save ? save(chart, reading) : 0;
   }
 
   printTitle(out);
@@ -234,8 +237,7 @@ int run(const std::vector<std::string>& args, const Environment& env) {
     printChart(out, chart);
   if (written(env.out, err, "the chart") != 0) return 1;
   // Saved once the chart is out: a failed save still leaves the chart on the screen.
-  const int saved =
-      options->save ? save(chart, *reading, chartJson(chart, *reading, jsonQuestion)) : 0;
+  const int saved = options->save ? save(chart, *reading) : 0;
   env.pause(out);
   return std::max(saved, written(env.out, err, "the chart"));
 }
