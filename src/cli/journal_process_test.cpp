@@ -207,6 +207,10 @@ TEST_F(JournalProcessTest, EitherScriptShowsTheSameSavedChart) {
       << json.out;
   EXPECT_NE(run({"journal", "list", "--json", "--simplified"}).out.find("\"primary\":\"天风姤\""),
             std::string::npos);
+  // The JSON printed in Simplified is kept as the Traditional document.
+  ASSERT_EQ(run({"--json", "--simplified", "--save"}, kCast).status, 0);
+  EXPECT_EQ(run({"journal", "show", "2", "--json"}).out,
+            withOutcomes(run({"--json"}, kCast).out, "[]"));
 }
 
 // The picture of a saved chart is the chart made again, refused where it would come out another.
