@@ -34,7 +34,7 @@ namespace {
 std::string codePoint(std::string_view utf8) {
   if (utf8.empty()) return "?";
   const auto lead = static_cast<unsigned char>(utf8[0]);
-  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  const std::size_t length = utf8Length(lead);
   char32_t cp = length == 1 ? lead : lead & (0x7Fu >> length);
   for (std::size_t k = 1; k < length && k < utf8.size(); ++k)
     cp = (cp << 6) | (static_cast<unsigned char>(utf8[k]) & 0x3Fu);

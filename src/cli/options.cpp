@@ -91,7 +91,7 @@ std::vector<std::string_view> characters(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t n = 1;
     if (utf8)
-      n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      n = utf8Length(lead);
     else if (lead >= 0x81)
       n = 2;
     n = std::min(n, text.size() - i);

@@ -7,6 +7,7 @@
 #include "render/reading_text.h"
 #include "render/text_chart.h"
 #include "vocabulary/big5.h"
+#include "vocabulary/encoding.h"
 #include "vocabulary/names.h"
 
 namespace shiheng {
@@ -85,7 +86,7 @@ std::vector<std::string_view> wrapped(std::string_view text) {
   std::size_t start = 0, cells = 0;
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::size_t length = utf8Length(lead);
     const std::size_t width = lead < 0x80 ? 1 : 2;
     if (cells + width > kQuestionCells) {
       lines.push_back(text.substr(start, i - start));

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "vocabulary/encoding.h"
+
 namespace shiheng {
 namespace {
 
@@ -103,7 +105,7 @@ std::string simplifiedUtf8(std::string_view traditional) {
   out.reserve(traditional.size());
   for (std::size_t i = 0; i < traditional.size();) {
     const auto lead = static_cast<unsigned char>(traditional[i]);
-    const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::size_t length = utf8Length(lead);
     const std::string_view character = traditional.substr(i, length);
     i += character.size();
     char32_t cp = 0;

@@ -49,4 +49,10 @@ std::optional<std::string> toUtf8From(std::string_view text, const char* codeset
 // Whether the bytes are well-formed UTF-8.
 bool isUtf8(std::string_view text);
 
+// The bytes of the UTF-8 character that starts with `lead`: 1 for ASCII (and for a stray
+// continuation byte, which stands alone), else 2, 3 or 4 as the lead byte says.
+constexpr std::size_t utf8Length(unsigned char lead) {
+  return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
 }  // namespace shiheng
