@@ -243,6 +243,10 @@ std::optional<UseWho> useWhoNamed(std::string_view typed) {
 
 }  // namespace
 
+// --numbers with a count of values that it does not take, whether CLI11 or the count says so.
+constexpr std::string_view kNumbersWanted =
+    "--numbers 要兩或三個正整數：上卦數、下卦數，可再加動爻數。"_big5;
+
 std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& args) {
   CLI::App app;
   app.set_help_flag();  // the usage text is ours, in Chinese
@@ -371,11 +375,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
     app.parse(reversed);
   } catch (const CLI::ParseError& e) {
     const std::string what = e.what();
-    if (what.starts_with("--numbers"))
-      return OptionError{std::string("--numbers 要兩或三個正整數：上卦數、下卦數，"
-                                     "可再加動爻數。"_big5),
-                         {},
-                         {}};
+    if (what.starts_with("--numbers")) return OptionError{std::string(kNumbersWanted), {}, {}};
     if (what.starts_with("--hexagrams"))
       return OptionError{
           std::string("--hexagrams 要一或兩個卦名：本卦，可再加變卦。"_big5), {}, {}};
@@ -551,11 +551,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
                            std::string("不是 1 到 1000000000 之間的整數（只寫數字）。"_big5)};
       options.casting.numbers.push_back(*value);
     }
-    if (numbers.size() < 2)
-      return OptionError{std::string("--numbers 要兩或三個正整數：上卦數、下卦數，"
-                                     "可再加動爻數。"_big5),
-                         {},
-                         {}};
+    if (numbers.size() < 2) return OptionError{std::string(kNumbersWanted), {}, {}};
     const auto& n = options.casting.numbers;
     options.casting.method = CastMethod::kNumbers;
     options.lines = castFromNumbers(n[0], n[1], n.size() == 3 ? std::optional(n[2]) : std::nullopt);
