@@ -57,10 +57,7 @@ bool holdsEveryCharacter(const std::string& codeset, Script script) {
   std::string all;
   for (const Big5Char& c : kBig5Chars) {
     const char pair[] = {static_cast<char>(c.code >> 8), static_cast<char>(c.code & 0xFF)};
-    if (script == Script::simplified)
-      appendSimplifiedUtf8(all, {pair, 2});
-    else
-      appendUtf8(all, {pair, 2});
+    appendUtf8(all, {pair, 2}, script);
   }
   const bool clean = convert(cd, all).has_value();
   iconv_close(cd);
@@ -123,10 +120,7 @@ std::string toTerminalUtf8(std::string_view big5, Script script) {
       continue;
     }
     utf8.clear();
-    if (script == Script::simplified)
-      appendSimplifiedUtf8(utf8, big5.substr(i, 2));
-    else
-      appendUtf8(utf8, big5.substr(i, 2));
+    appendUtf8(utf8, big5.substr(i, 2), script);
     ++i;
     std::string_view form = utf8;
     for (const Widened& w : kWidened)
@@ -172,10 +166,7 @@ void EncodingStreambuf::emit(std::string_view big5) {
     case Charset::utf8: target_ << toTerminalUtf8(big5, encoding_.script); return;
     case Charset::other: {
       std::string utf8;
-      if (encoding_.script == Script::simplified)
-        appendSimplifiedUtf8(utf8, big5);
-      else
-        appendUtf8(utf8, big5);
+      appendUtf8(utf8, big5, encoding_.script);
       const auto converted = convert(toLocale_, utf8);
       target_ << (converted ? *converted : std::string(big5));
       return;

@@ -170,10 +170,7 @@ std::string readingText(const Chart& chart, const Reading& reading, Script scrip
   if (big5.starts_with(plain.view())) big5.remove_prefix(plain.view().size());
   while (big5.starts_with('\n')) big5.remove_prefix(1);
   std::string text;
-  if (script == Script::simplified)
-    appendSimplifiedUtf8(text, big5);
-  else
-    appendUtf8(text, big5);
+  appendUtf8(text, big5, script);
   return text;
 }
 

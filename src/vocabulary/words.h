@@ -28,6 +28,14 @@ constexpr Form utf8(Script s) {
   return s == Script::simplified ? Form::simplified : Form::traditional;
 }
 
+// The program's Big5 text as UTF-8 in `script`: appendUtf8 or appendSimplifiedUtf8.
+inline void appendUtf8(std::string& out, std::string_view big5, Script script) {
+  if (script == Script::simplified)
+    appendSimplifiedUtf8(out, big5);
+  else
+    appendUtf8(out, big5);
+}
+
 struct Words {
   std::string_view big5;         // the Traditional script, in Big5
   std::string_view traditional;  // UTF-8
