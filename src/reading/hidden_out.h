@@ -35,15 +35,11 @@ struct HiddenOut {
 };
 
 namespace hidden_out_detail {
-constexpr bool weak(Strength s) {
-  return s == Strength::kResting || s == Strength::kConfined || s == Strength::kDead;
+constexpr bool weak(Strength s) {  // 休, 囚 or 死
+  return !strong(s);
 }
 constexpr bool tombOrCut(Growth g) {
   return g == Growth::kTomb || g == Growth::kCut;
-}
-// The month or the day generates it, supports it, or is its own branch.
-constexpr bool helps(Tags t) {
-  return t.has(Tag::kGenerates) || t.has(Tag::kSupports) || t.has(Tag::kPresides);
 }
 }  // namespace hidden_out_detail
 
@@ -62,8 +58,7 @@ constexpr HiddenOut hiddenOut(const HiddenFacts& f) {
   if (f.month.has(Tag::kControls)) r.blocked.add(Blocked::kMonthControls);
   if (f.day.has(Tag::kClashes) || f.day.has(Tag::kFillsVoid)) r.blocked.add(Blocked::kDayClashes);
   if (f.day.has(Tag::kControls)) r.blocked.add(Blocked::kDayControls);
-  if (f.flying == Flying::kFlyingControls &&
-      (f.flyingStrength == Strength::kProsperous || f.flyingStrength == Strength::kAssisted))
+  if (f.flying == Flying::kFlyingControls && strong(f.flyingStrength))
     r.blocked.add(Blocked::kStrongFlyingControls);
   if (tombOrCut(f.atDay)) r.blocked.add(Blocked::kTombAtDay);
   if (tombOrCut(f.atMonth)) r.blocked.add(Blocked::kTombAtMonth);

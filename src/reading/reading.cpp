@@ -37,17 +37,11 @@ HexagramReading readHexagram(const std::array<StemBranch, 6>& lines) {
   return {sixClash(branches), sixCombine(branches)};
 }
 
-bool strong(Strength s) {
-  return s == Strength::kProsperous || s == Strength::kAssisted;
-}
-
 // 旺不為空: a void line is false when strong by the month, moving openly, or helped by the day;
 // a month-broken one is always true.
 bool trueVoid(const LineReading& l, bool moving) {
   if (l.monthBroken) return true;
-  const bool dayHelps =
-      l.day.has(Tag::kGenerates) || l.day.has(Tag::kSupports) || l.day.has(Tag::kPresides);
-  return !(strong(l.strength) || moving || dayHelps);
+  return !(strong(l.strength) || moving || helps(l.day));
 }
 
 std::size_t rowOf(int line) {

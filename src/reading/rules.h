@@ -94,6 +94,11 @@ constexpr Strength strength(ElementIndex month, ElementIndex line) {
   return kBySteps[static_cast<std::size_t>(line - month)];
 }
 
+// 旺 or 相 by the month; 休, 囚 and 死 are weak.
+constexpr bool strong(Strength s) {
+  return s == Strength::kProsperous || s == Strength::kAssisted;
+}
+
 // ---- What the month branch or the day branch does to a line
 
 using Tags = FlagSet<Tag>;
@@ -115,6 +120,11 @@ constexpr Tags tags(BranchIndex by, BranchIndex line) {
   if (punishes(by, line)) t.add(Tag::kPunishes);
   if (harms(by, line)) t.add(Tag::kHarms);
   return t;
+}
+
+// The month or the day generates the line, supports it, or is its own branch (生、扶、臨).
+constexpr bool helps(Tags t) {
+  return t.has(Tag::kGenerates) || t.has(Tag::kSupports) || t.has(Tag::kPresides);
 }
 
 // ---- 長生十二宮
