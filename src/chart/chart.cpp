@@ -54,6 +54,13 @@ DatedMoment withDayFromElevenPm(DatedMoment dated) {
   return dated;
 }
 
+boost::gregorian::date dayPillarDate(const DatedMoment& dated) {
+  boost::gregorian::date date = dated.moment.date();
+  if (dated.dayFromElevenPm && dated.moment.time_of_day().hours() == 23)
+    date += boost::gregorian::days(1);
+  return date;
+}
+
 Chart makeChart(const DatedMoment& dated, const RollYao& values, const Casting& casting) {
   Chart c{};
   c.dated = dated;

@@ -37,6 +37,10 @@ DatedMoment dateInstant(const Instant& instant, const DataPlaces& places);
 // The moment dated by the schools that turn the day at 23:00: from 23:00 the next day's pillar.
 DatedMoment withDayFromElevenPm(DatedMoment dated);
 
+// The civil date whose day the day pillar is: the moment's, or the next one from 23:00 where the
+// day turns then.
+boost::gregorian::date dayPillarDate(const DatedMoment& dated);
+
 // A hexagram as the chart shows it.
 struct ChartHexagram {
   HexagramIndex hexagram;

@@ -65,10 +65,7 @@ std::optional<DatedMoment> dateMoment(Instant instant, const Environment& env, s
 // The time cast's numbers at the dated moment: the lunar year's branch, month and day (the next
 // day's from 23:00 when the day turns then), and the hour's branch; empty outside the lunar table.
 std::optional<std::vector<std::int64_t>> timeCastNumbers(const DatedMoment& dated) {
-  auto date = dated.moment.date();
-  if (dated.dayFromElevenPm && dated.moment.time_of_day().hours() == 23)
-    date += boost::gregorian::days(1);
-  const auto lunar = lunarDate(date);
+  const auto lunar = lunarDate(dayPillarDate(dated));
   if (!lunar) return std::nullopt;
   const std::int64_t yearBranch = ((lunar->year - 4) % 12 + 12) % 12 + 1;  // 1984 was 甲子
   return std::vector<std::int64_t>{yearBranch, lunar->month, lunar->day,

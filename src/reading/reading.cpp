@@ -198,10 +198,7 @@ void readSummary(const Chart& chart, Reading& r) {
       trigramChange(outerTrigram(chart.primary.pattern), outerTrigram(chart.changed.pattern));
 
   const StemBranch day = pillarOf(chart.dated.pillars, Pillar::kDay);
-  // The civil date of the day pillar: the next one from 23:00 where the day turns then.
-  boost::gregorian::date date = chart.dated.moment.date();
-  if (chart.dated.dayFromElevenPm && chart.dated.moment.time_of_day().hours() == 23)
-    date += boost::gregorian::days(1);
+  const boost::gregorian::date date = dayPillarDate(chart.dated);
   for (const BranchIndex v : r.voids) {
     bool held = false;
     for (const RowReading& rr : r.rows)
