@@ -502,12 +502,21 @@ void printNearBoundaries(Text& out, const Reading& r) {
   }
 }
 
+int movingLines(const Reading& r) {
+  int moving = 0;
+  for (const RowReading& rr : r.rows) moving += rr.moving;
+  return moving;
+}
+
 }  // namespace
 
 void printDetail(std::ostream& stream, const Chart& c, const Reading& r, bool conventions) {
-  int moving = 0;
-  for (const RowReading& rr : r.rows) moving += rr.moving;
-  printChart(stream, c, moving > 0);
+  printChart(stream, c, movingLines(r) > 0);
+  printReading(stream, c, r, conventions);
+}
+
+void printReading(std::ostream& stream, const Chart& c, const Reading& r, bool conventions) {
+  const int moving = movingLines(r);
   Text out;
   out << '\n';
   // The head: one line for each group of facts.

@@ -16,4 +16,9 @@ namespace shiheng {
 void printDetail(std::ostream& out, const Chart& chart, const Reading& reading,
                  bool conventions = false);
 
+// The reading alone, as printDetail prints it after the chart: from the blank line that follows
+// the chart to the end.
+void printReading(std::ostream& out, const Chart& chart, const Reading& reading,
+                  bool conventions = false);
+
 }  // namespace shiheng

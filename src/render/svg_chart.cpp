@@ -162,12 +162,10 @@ void movingMark(Svg& svg, int middle, bool primaryYang, std::string_view title) 
 }  // namespace
 
 std::string readingText(const Chart& chart, const Reading& reading, Script script) {
-  std::ostringstream detail, plain;
-  printDetail(detail, chart, reading);
-  printChart(plain, chart);
+  // The reading without the chart, which the picture draws.
+  std::ostringstream detail;
+  printReading(detail, chart, reading);
   std::string_view big5 = detail.view();
-  // The detail view begins with the chart, which the picture draws.
-  if (big5.starts_with(plain.view())) big5.remove_prefix(plain.view().size());
   while (big5.starts_with('\n')) big5.remove_prefix(1);
   std::string text;
   appendUtf8(text, big5, script);

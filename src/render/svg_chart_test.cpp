@@ -100,17 +100,23 @@ TEST(SvgChartTest, TheQuestionCannotBreakTheDocument) {
             std::stoi(svg.substr(svg.find("height=\"") + 8)));
 }
 
+// With a moving line and without one (where the text chart has no changed column).
 TEST(SvgChartTest, TheDetailFollowsUnderTheChart) {
   const testing::ScopedTz zone("Asia/Taipei");
-  const Chart chart = workedExample();
-  const Reading reading = makeReading(chart);
-  const std::string svg = chartSvg(chart, Script::traditional, std::nullopt, &reading);
-  const std::size_t rows = svg.find("class=\"reading\"");
-  ASSERT_NE(rows, std::string::npos);
-  EXPECT_GT(rows, svg.rfind(std::string(kChangedBarColour)));
-  for (const char* shown : {"爻位", "卦身：", "神煞："})
-    EXPECT_NE(svg.find(shown, rows), std::string::npos) << shown;
-  EXPECT_EQ(svg.find("【六獸】"), std::string::npos);  // the chart is drawn, not repeated as text
+  for (const char* lines : {"877779", "777888"}) {
+    SCOPED_TRACE(lines);
+    const Chart chart = workedExample(lines);
+    const Reading reading = makeReading(chart);
+    const std::string svg = chartSvg(chart, Script::traditional, std::nullopt, &reading);
+    const std::size_t rows = svg.find("class=\"reading\"");
+    ASSERT_NE(rows, std::string::npos);
+    EXPECT_GT(rows, svg.rfind(std::string(kChangedBarColour)));
+    for (const char* shown : {"爻位", "卦身：", "神煞："})
+      EXPECT_NE(svg.find(shown, rows), std::string::npos) << shown;
+    // The chart is drawn, not repeated as text.
+    EXPECT_EQ(svg.find("六獸"), svg.rfind("六獸"));
+    EXPECT_EQ(svg.find("西元"), svg.rfind("西元"));
+  }
 }
 
 TEST(HtmlChartTest, OnePageWithThePictureTheTableAndTheJson) {
