@@ -140,13 +140,10 @@ std::string chartHtml(const Chart& c, const Reading& reading, Script script,
           // Nothing from outside, nothing that runs: only the page's own style and the picture.
           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
           "style-src 'unsafe-inline'\">\n<title>");
-  std::string title;
-  title.append(page.in("蓍衡排盤"_words))
-      .append(page.in("："_words))
-      .append(page.name(c.primary.hexagram))
-      .append(page.in(" → "_words))
-      .append(page.name(c.changed.hexagram));
-  page.text(title).tag("</title>\n<style>").tag(kStyle).tag("</style>\n</head>\n<body>\n<main>\n");
+  page.text(chartTitle(c, script))
+      .tag("</title>\n<style>")
+      .tag(kStyle)
+      .tag("</style>\n</head>\n<body>\n<main>\n");
   page.tag("<figure>\n").tag(chartSvg(c, script, question)).tag("</figure>\n");
   page.tag("<h2>").text(page.in("斷卦"_words)).tag("</h2>\n");
   readingTable(page, c, reading);

@@ -172,6 +172,16 @@ std::string readingText(const Chart& chart, const Reading& reading, Script scrip
   return text;
 }
 
+std::string chartTitle(const Chart& chart, Script script) {
+  std::string title;
+  title.append("蓍衡排盤"_words.in(script))
+      .append("："_words.in(script))
+      .append(words(chart.primary.hexagram).in(script))
+      .append(" → "_words.in(script))
+      .append(words(chart.changed.hexagram).in(script));
+  return title;
+}
+
 std::string chartSvg(const Chart& c, Script script, std::optional<std::string_view> question,
                      const Reading* detail) {
   Svg svg(script);
@@ -264,13 +274,7 @@ std::string chartSvg(const Chart& c, Script script, std::optional<std::string_vi
          "\" viewBox=\"0 0 " + width + ' ' + height + "\" lang=\"";
   out += script == Script::simplified ? "zh-Hans" : "zh-Hant";
   out += "\" role=\"img\">\n<title>";
-  std::string title;
-  title.append(svg.in("蓍衡排盤"_words))
-      .append(svg.in("："_words))
-      .append(svg.name(c.primary.hexagram))
-      .append(svg.in(" → "_words))
-      .append(svg.name(c.changed.hexagram));
-  appendMarkupText(out, title);
+  appendMarkupText(out, chartTitle(c, script));
   out += "</title>\n<style>text{font-family:";
   out.append(kFonts);
   out += ";font-size:16px;fill:#222}text.reading{font-family:";

@@ -25,6 +25,9 @@ std::string chartSvg(const Chart& chart, Script script,
                      std::optional<std::string_view> question = std::nullopt,
                      const Reading* detail = nullptr);
 
+// "蓍衡排盤：天風姤 → 澤風大過", the title of the picture and of the page, in UTF-8 of `script`.
+std::string chartTitle(const Chart& chart, Script script);
+
 // The reading's lines as the detail view writes them under the chart, in UTF-8 of `script`.
 std::string readingText(const Chart& chart, const Reading& reading, Script script);
 
