@@ -1,0 +1,47 @@
+#include "hexagram/classic_text.h"
+
+#include <array>
+#include <cstddef>
+
+namespace shiheng {
+namespace {
+
+struct ClassicPassages {
+  std::string_view judgment;              // 卦辭
+  std::array<std::string_view, 6> lines;  // 爻辭, 初 first
+  std::string_view allLines;              // 用九, 用六
+};
+
+// By number; constinit, so the text costs nothing until it is read.
+constinit const std::array<ClassicPassages, 64> kClassicText{{
+#include "hexagram/classic_text.inc"
+}};
+
+constexpr std::array<Big5StandIn, 4> kBig5StandIns{{
+    {"无", "無"},
+    {"牀", "床"},
+    {"羣", "群"},
+    {"恒", "恆"},
+}};
+
+}  // namespace
+
+std::string_view judgmentText(HexagramIndex h) {
+  return kClassicText[static_cast<std::size_t>(h.place())].judgment;
+}
+
+std::string_view lineText(HexagramIndex h, int line) {
+  if (line < 1 || line > 6) return {};
+  return kClassicText[static_cast<std::size_t>(h.place())]
+      .lines[static_cast<std::size_t>(line - 1)];
+}
+
+std::string_view allLinesText(HexagramIndex h) {
+  return kClassicText[static_cast<std::size_t>(h.place())].allLines;
+}
+
+std::span<const Big5StandIn> big5StandIns() {
+  return kBig5StandIns;
+}
+
+}  // namespace shiheng
