@@ -75,12 +75,19 @@ case $name in
     (cd "$dir" && touch 'an export.jsonl' && [ "$(offered journal import an)" = "an export.jsonl" ]) ||
       fail "does not complete journal import to files"
     offered journal import '' | grep -x -- - >/dev/null || fail "does not offer - (standard input) to import"
-    uses=$(offered --use '')
-    [ "$(printf '%s\n' $uses | wc -l)" = 7 ] || fail "completes --use to $(echo $uses)"
+    # The English names everywhere, the Chinese ones too where typed text is UTF-8, in the
+    # locale's script; every name offered is one the program takes.
+    uses=$({ LC_ALL=C.UTF-8 offered --use ''; } 2>/dev/null)
+    [ "$(printf '%s\n' $uses | wc -l)" = 14 ] || fail "completes --use to $(echo $uses)"
     for use in $uses; do
-      "$program" --use "$use" --json --lines 877779 --at "2024-03-01 10:30" </dev/null >/dev/null ||
-        fail "offers --use $use, which $name refuses"
+      LC_ALL=C.UTF-8 "$program" --use "$use" --json --lines 877779 --at "2024-03-01 10:30" \
+        </dev/null >/dev/null || fail "offers --use $use, which $name refuses"
     done
+    [ "$({ LC_ALL=C offered --use 妻; } 2>/dev/null)" = 妻財 ] || fail "does not complete --use 妻 under C"
+    [ "$({ LC_ALL=zh_CN.UTF-8 offered --use 妻; } 2>/dev/null)" = 妻财 ] ||
+      fail "does not complete --use 妻 to 妻财 under zh_CN.UTF-8"
+    [ "$({ LC_ALL=zh_TW.Big5 offered --use ''; } 2>/dev/null | wc -l)" = 7 ] ||
+      fail "offers UTF-8 names under a Big5 locale"
     since=$(offered journal list --since '')
     "$program" journal list --since "$since" </dev/null >/dev/null ||
       fail "offers --since '$since', which $name refuses"

@@ -6,6 +6,24 @@ _shiheng_ids() {
     sed -n 's/^{"id":\([0-9]*\),.*/\1/p'
 }
 
+# The names --use takes. The English ones type on any keyboard and in any locale; the Chinese
+# ones, written here in UTF-8, where typed text is UTF-8 (a UTF-8 locale, or one that names no
+# character set, such as C), in the script that the locale makes the default.
+_shiheng_use_names() {
+  local lc=${LC_ALL:-${LC_CTYPE:-${LANG:-}}} names="parents siblings offspring wealth officer self other"
+  case ${lc#*.} in
+    "$lc" | [Uu][Tt][Ff]-8* | [Uu][Tt][Ff]8*) ;;
+    *)
+      echo "$names"
+      return
+      ;;
+  esac
+  case ${LC_ALL:-${LANG:-}} in
+    zh_CN* | zh_SG*) echo "$names 父母 兄弟 子孙 妻财 官鬼 世 应" ;;
+    *) echo "$names 父母 兄弟 子孫 妻財 官鬼 世 應" ;;
+  esac
+}
+
 _shiheng() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   # --opt=value: bash splits at the '=' by default.
@@ -37,8 +55,7 @@ _shiheng() {
       return
       ;;
     --use)
-      # The English names: they type on any keyboard and in any locale.
-      mapfile -t COMPREPLY < <(compgen -W "parents siblings offspring wealth officer self other" -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W "$(_shiheng_use_names)" -- "$cur")
       return
       ;;
   esac

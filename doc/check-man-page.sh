@@ -13,8 +13,11 @@ fail() {
 warnings=$(mktemp)
 trap 'rm -f "$warnings"' EXIT
 
-LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$page" >/dev/null 2>"$warnings"
+rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$page" 2>"$warnings")
 [ -s "$warnings" ] && fail "man -l warns: $(cat "$warnings")"
+# The synopsis is read option by option: at 80 columns no option may be hyphenated across lines.
+broken=$(printf '%s\n' "$rendered" | sed -n '/^SYNOPSIS/,/^[A-Z]/p' | grep -- '‐$' || true)
+[ -n "$broken" ] && fail "the SYNOPSIS breaks a word at 80 columns: $broken"
 
 # An entry is a bold head line with an indented paragraph under it (.RS).
 heads=$(awk '/^\.RS/ && previous ~ /^\\fB/ { print previous } { previous = $0 }' "$page" |

@@ -9,12 +9,14 @@ namespace {
 
 // One lunar month: the new moon that begins it (on the almanacs' clock, Beijing mean time before
 // 1929 and UTC+8 from 1929; its date is the first day), then the lunar year, the month and the
-// leap flag.
+// leap flag; in a month of the Qing years that the court's calendar began on another day, the
+// days from the new moon's date to that first day.
 struct LunarMonthRow {
   int year, month, day, hour, minute, second;
   int lunarYear;
   int lunarMonth;  // [1:12]
   bool leap;
+  int courtShift = 0;
 };
 
 #include "calendar/lunar_table.inc"
@@ -35,7 +37,8 @@ constexpr std::size_t kMonths = kLunarMonths.size();
 constexpr std::array<std::int32_t, kMonths> kFirstDays = [] {
   std::array<std::int32_t, kMonths> days{};
   for (std::size_t i = 0; i < kMonths; ++i)
-    days[i] = daysFromCivil(kLunarMonths[i].year, kLunarMonths[i].month, kLunarMonths[i].day);
+    days[i] = daysFromCivil(kLunarMonths[i].year, kLunarMonths[i].month, kLunarMonths[i].day) +
+              kLunarMonths[i].courtShift;
   return days;
 }();
 
@@ -61,13 +64,15 @@ static_assert(monthsFollowOneAnother());
 // that numbers it.
 constexpr bool yearsAreSound() {
   int lastLeapYear = 0;
-  for (const LunarMonthRow& m : kLunarMonths) {
+  for (std::size_t i = 0; i < kMonths; ++i) {
+    const LunarMonthRow& m = kLunarMonths[i];
     if (m.leap) {
       if (m.lunarYear == lastLeapYear) return false;
       lastLeapYear = m.lunarYear;
     }
     if (m.lunarMonth == 1 && !m.leap &&
-        (m.year != m.lunarYear || (m.month == 1 ? m.day < 21 : m.month != 2 || m.day > 20)))
+        (kFirstDays[i] < daysFromCivil(m.lunarYear, 1, 21) ||
+         kFirstDays[i] > daysFromCivil(m.lunarYear, 2, 20)))
       return false;
   }
   return true;
@@ -104,10 +109,8 @@ std::variant<boost::gregorian::date, NoCivilDate> civilDate(const LunarDate& lun
     if (m.leap != lunar.leap) continue;
     if (lunar.day < 1 || lunar.day > kFirstDays[i + 1] - kFirstDays[i])
       return NoCivilDate::kNoSuchDay;
-    return boost::gregorian::date(static_cast<unsigned short>(m.year),
-                                  static_cast<unsigned short>(m.month),
-                                  static_cast<unsigned short>(m.day)) +
-           boost::gregorian::days(lunar.day - 1);
+    return boost::gregorian::date(1970, 1, 1) +
+           boost::gregorian::days(kFirstDays[i] + lunar.day - 1);
   }
   return monthFound && lunar.leap ? NoCivilDate::kNoLeapMonth : NoCivilDate::kOutsideTable;
 }

@@ -160,6 +160,31 @@ TEST(LunarDate, MonthsBefore1929BeginInBeijingMeanTime) {
   }
 }
 
+// Until 1911 the published dates are the court's calendar's (時憲書), reckoned by its own older
+// method. Its 四月 of 1906 begins on 04-24, the day after the new moon's date in mean time
+// (23:52 on the 23rd), so that 三月 has 30 days and 四月 29 (紫金山天文台《新編萬年曆》).
+TEST(LunarDate, QingMonthsFollowTheCourtCalendar) {
+  struct Case {
+    CivilDate civil;
+    LunarDate lunar;
+  };
+  const Case kCases[] = {
+      {{1906, 3, 25}, {1906, 3, false, 1}}, {{1906, 4, 23}, {1906, 3, false, 30}},
+      {{1906, 4, 24}, {1906, 4, false, 1}}, {{1906, 5, 22}, {1906, 4, false, 29}},
+      {{1906, 5, 23}, {1906, 4, true, 1}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.civil.year << "-" << c.civil.month << "-" << c.civil.day);
+    EXPECT_EQ(at(c.civil), c.lunar);
+  }
+  const auto first = civilDate({1906, 4, false, 1});
+  ASSERT_TRUE(std::holds_alternative<boost::gregorian::date>(first));
+  EXPECT_EQ(std::get<boost::gregorian::date>(first), boost::gregorian::date(1906, 4, 24));
+  const auto thirtieth = civilDate({1906, 4, false, 30});
+  ASSERT_TRUE(std::holds_alternative<NoCivilDate>(thirtieth));
+  EXPECT_EQ(std::get<NoCivilDate>(thirtieth), NoCivilDate::kNoSuchDay);
+}
+
 // Published New Year (正月初一) dates, from public tables: the zodiac-year tables of the
 // Wikipedia articles on the Chinese zodiac signs, the zodiac charts of chinatravel.com,
 // yourchineseastrology.com and calculla.com, and the New Year lists of factmonster.com and

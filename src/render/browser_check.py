@@ -20,8 +20,8 @@ import zlib
 
 PRIMARY = (0x1F, 0x2A, 0x44)  # kPrimaryBarColour
 MOVING = (0xC6, 0x28, 0x28)  # kMovingMarkColour
-# The worked example: 2024-01-01 00:05 in Taipei, coins 877779 from the bottom.
-CAST = ["--lines", "877779", "--at", "2024-01-01 00:05"]
+# The worked example of the README: 2024-03-01 10:30 in Taipei, coins 877779 from the bottom.
+CAST = ["--lines", "877779", "--at", "2024-03-01 10:30"]
 BARS = "-----:"  # top line first: yang five times, then the yin first line
 MOVING_ROWS = [True, False, False, False, False, False]
 NASTY = ("</script><script>alert('x')</script> <b>&amp;</b> \"quoted\" 'single' ]]> "

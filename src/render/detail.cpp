@@ -301,9 +301,8 @@ void printTable(Text& out, const Chart& c, const Reading& r) {
     }
     if (rr.hidden && c.hidden[row]) {
       notes.clear();
-      notes.next() << big5Name(rr.flying);
       // "伏出：旺相", then each further reason as a piece of its own, where the notes may wrap.
-      hiddenOutNotes(rr.out, Form::big5, [&](std::string_view head, std::string_view why) {
+      hiddenNotes(rr.flying, rr.out, Form::big5, [&](std::string_view head, std::string_view why) {
         notes.next() << head << why;
       });
       notes.each(rr.hidden->spirits);

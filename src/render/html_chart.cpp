@@ -115,10 +115,10 @@ void readingTable(Page& page, const Chart& c, const Reading& r) {
     }
     if (rr.hidden && c.hidden[row]) {
       notes.clear();
-      note(page.name(rr.flying));
-      hiddenOutNotes(rr.out, utf8(page.script()), [&](std::string_view head, std::string_view why) {
-        note(std::string(head).append(why));
-      });
+      hiddenNotes(rr.flying, rr.out, utf8(page.script()),
+                  [&](std::string_view head, std::string_view why) {
+                    note(std::string(head).append(why));
+                  });
       note(page.joined(rr.hidden->spirits));
       tableRow(page, "hidden", page.in("伏"_words), "", *c.hidden[row], c.pureLines[row],
                *rr.hidden, notes);

@@ -82,10 +82,13 @@ void brokenOrStirred(const LineReading& r, Form form, Put put) {
   if (r.hiddenMoving) put("暗動"_words.in(form));
 }
 
-// Whether a hidden spirit comes out, with each reason, given to `put(head, reason)`: the head
-// ("伏出：" or "伏不出：") comes with the first reason and is empty after it.
+// The notes of a hidden spirit's row, each given to `put(head, note)`: its relation to its flying
+// line (飛伏), then whether it comes out with each reason, the head ("伏出：" or "伏不出：") with
+// the first reason and empty elsewhere. Where 飛生伏 is a reason to come out it is said there
+// alone, not twice.
 template <class Put>
-void hiddenOutNotes(const HiddenOut& h, Form form, Put put) {
+void hiddenNotes(Flying flying, const HiddenOut& h, Form form, Put put) {
+  if (!(h.out && h.freed.has(Freed::kFlyingGenerates))) put({}, words(flying).in(form));
   std::string_view head = (h.out ? "伏出："_words : "伏不出："_words).in(form);
   const auto reason = [&](std::string_view why) {
     put(head, why);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <string>
+#include <vector>
 
 #include "vocabulary/big5.h"
 
@@ -54,6 +56,42 @@ TEST(ReadingText, StemBranchesAndTheNoteBeforeMidnight) {
   EXPECT_EQ(elevenPmNote(r, Form::simplified),
             "此刻在 23:00 与 24:00 之间：以 23:00 换日的学派记作次日乙丑日。");
   EXPECT_EQ(toUtf8(elevenPmNote(r, Form::big5)), elevenPmNote(r, Form::traditional));
+}
+
+// A hidden spirit's notes: its 飛伏 relation, then 伏出 or 伏不出 with the reasons. 飛生伏 is both
+// a relation and a reason to come out; where it is the reason, it is said once, among the reasons.
+TEST(ReadingText, HiddenNotesSayTheFlyingRelationOnce) {
+  const auto notesOf = [](Flying flying, const HiddenOut& h) {
+    std::vector<std::string> notes;
+    hiddenNotes(flying, h, Form::traditional, [&](std::string_view head, std::string_view why) {
+      notes.push_back(std::string(head).append(why));
+    });
+    return notes;
+  };
+  HiddenOut generatedOut;
+  generatedOut.out = true;
+  generatedOut.freed.add(Freed::kStrong);
+  generatedOut.freed.add(Freed::kFlyingGenerates);
+  HiddenOut strongOut;
+  strongOut.out = true;
+  strongOut.freed.add(Freed::kStrong);
+  HiddenOut blocked;
+  blocked.blocked.add(Blocked::kDayClashes);
+  blocked.blocked.add(Blocked::kTombAtDay);
+  const struct {
+    Flying flying;
+    HiddenOut out;
+    std::vector<std::string> notes;
+  } kCases[] = {
+      {Flying::kFlyingGenerates, generatedOut, {"伏出：旺相", "飛生伏"}},
+      {Flying::kFlyingGenerates, strongOut, {"飛生伏", "伏出：旺相"}},
+      {Flying::kFlyingGenerates, blocked, {"飛生伏", "伏不出：日沖", "墓絕於日"}},
+      {Flying::kFlyingControls, strongOut, {"飛剋伏", "伏出：旺相"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(words(c.flying).traditional));
+    EXPECT_EQ(notesOf(c.flying, c.out), c.notes);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "delta_t.h"
@@ -74,7 +75,37 @@ std::vector<Instant> newMoons(std::int64_t fromSeconds, std::int64_t toSeconds) 
   return moons;
 }
 
+// Days from 1970-01-01 (H. Hinnant's days_from_civil).
+std::int64_t daysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  return std::int64_t{era} * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+}
+
+std::int64_t newMoonDay(const LunarMonth& m) {
+  return daysFromCivil(m.newMoon.year, m.newMoon.month, m.newMoon.day);
+}
+
 }  // namespace
+
+void applyCourtMonths(std::vector<LunarMonth>& months, std::span<const CourtMonth> court) {
+  constexpr int kLastQingYear = 1911;
+  for (const CourtMonth& c : court) {
+    if (c.year > kLastQingYear) throw std::logic_error("a court month after the Qing years");
+    const auto m = std::find_if(months.begin(), months.end(), [&](const LunarMonth& x) {
+      return x.year == c.year && x.month == c.month && x.leap == c.leap;
+    });
+    if (m == months.end()) throw std::logic_error("a court month that the reckoning lacks");
+    const std::int64_t day = daysFromCivil(c.firstYear, c.firstMonth, c.firstDay);
+    // The court's older method moves a first day across one midnight, never more; a published
+    // day that the reckoning gives already is a row to remove.
+    if (std::abs(day - newMoonDay(*m)) != 1)
+      throw std::logic_error("a court month not one day off the reckoning");
+    m->firstDay = day;
+  }
+}
 
 LunarCalendar lunarCalendar() {
   const auto years = termsOfYears();
@@ -133,7 +164,15 @@ LunarCalendar lunarCalendar() {
         if (number == 1) year = sui + 1;
       }
       months.push_back({almanacTime(moons[m].seconds), moons[m].day, year, number, isLeap});
-      if (moons[m].day > kLastDay) return calendar;
+      if (moons[m].day > kLastDay) {
+        applyCourtMonths(months, kCourtCalendarMonths);
+        for (std::size_t i = 1; i < months.size(); ++i) {
+          const auto length = months[i].firstDay - months[i - 1].firstDay;
+          if (length != 29 && length != 30)
+            throw std::logic_error("a court month makes a month of neither 29 nor 30 days");
+        }
+        return calendar;
+      }
     }
   }
   throw std::logic_error("the last 歲 ends before 2100-12-31");
@@ -145,17 +184,21 @@ std::string lunarTableText(const std::vector<LunarMonth>& months) {
       "// holding 1901-01-01 to the first after 2100-12-31: the new moon that begins each, to the\n"
       "// second, on the almanacs' clock (Beijing mean time, UTC+7:45:40, before 1929; UTC+8 from\n"
       "// 1929): its date is the month's first day; the lunar year (the Gregorian year of its\n"
-      "// 正月初一), the month and whether it is a leap month.\n"
+      "// 正月初一), the month and whether it is a leap month. A month of the Qing years that the\n"
+      "// court's calendar (時憲書) began on another day adds the days from the new moon's date "
+      "to\n"
+      "// its published first day (tools/solar-terms/lunar_table.h, kCourtCalendarMonths).\n"
       "// clang-format off\n"
       "inline constexpr std::array<LunarMonthRow, " +
       std::to_string(months.size()) + "> kLunarMonths{{\n";
   for (const LunarMonth& m : months) {
-    char row[80];
+    char row[96];
     const LocalTime& t = m.newMoon;
-    std::snprintf(row, sizeof row, "    {%d, %2d, %2d, %2d, %2d, %2d, %d, %2d, %s},\n", t.year,
-                  t.month, t.day, t.hour, t.minute, t.second, m.year, m.month,
-                  m.leap ? "true" : "false");
+    const std::int64_t shift = m.firstDay - newMoonDay(m);
+    std::snprintf(row, sizeof row, "    {%d, %2d, %2d, %2d, %2d, %2d, %d, %2d, %s", t.year, t.month,
+                  t.day, t.hour, t.minute, t.second, m.year, m.month, m.leap ? "true" : "false");
     text += row;
+    text += shift == 0 ? "},\n" : ", " + std::to_string(shift) + "},  // 時憲書\n";
   }
   return text + "}};\n// clang-format on\n";
 }
