@@ -105,7 +105,9 @@ def near(pixel, colour, tolerance=16):
 
 def read_bars(rows):
     """The primary bars as '-' (solid) or ':' (split), top first, and which rows are marked."""
-    hits = [[x for x, p in enumerate(row) if near(p, PRIMARY)] for row in rows]
+    # A bar's inside is its colour exactly: a row without that pixel holds no bar.
+    hits = [[x for x, p in enumerate(row) if near(p, PRIMARY)] if PRIMARY in row else []
+            for row in rows]
     bands, start = [], None
     for y, xs in enumerate(hits + [[]]):
         if len(xs) >= 10 and start is None:
@@ -154,7 +156,7 @@ def main():
     cases = [
         ("worked-example-360.svg", ["--svg"], 360, "天風姤", "澤風大過", None),
         ("worked-example-simplified.svg", ["--svg", "--simplified", "--detail", "--question",
-                                           NASTY], 720, "天风姤", "泽风大过", NASTY),
+                                           NASTY], 540, "天风姤", "泽风大过", NASTY),
         ("worked-example-1280.html", ["--html"], 1280, "天風姤", "澤風大過", None),
         ("worked-example-360.html", ["--html", "--simplified", "--question", NASTY], 360,
          "天风姤", "泽风大过", NASTY),
@@ -180,10 +182,12 @@ def main():
             measured = os.path.join(scratch, name)
             with open(measured, "w") as f:
                 f.write(page)
-            height = 1000
+            # Down to just past the bars: the pixels are read in Python, and the text is
+            # measured in the whole document whatever the window shows of it.
+            height = 800
             if name.endswith(".svg"):
                 box = re.search(r'viewBox="0 0 (\d+) (\d+)"', page)
-                height = int(width * int(box.group(2)) / int(box.group(1))) + 1
+                height = min(height, int(width * int(box.group(2)) / int(box.group(1))) + 1)
             png = document.rsplit(".", 1)[0] + ".png"
             dom, console = render(browser, measured, width, height, png,
                                   os.path.join(scratch, name + ".profile"))

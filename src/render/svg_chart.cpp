@@ -31,7 +31,8 @@ constexpr int kBeastX = 10, kHiddenX = 48, kMarkX = 132, kKinX = 152, kPrimaryBa
 constexpr int kPrimaryLineX = 244, kMovingX = 296, kChangedLineX = 324, kChangedKinX = 376;
 constexpr int kChangedBarX = 414;
 // The middles of the two hexagrams' columns, under their names.
-constexpr int kPrimaryMiddle = (kKinX + kMovingX) / 2, kChangedMiddle = (kChangedLineX + 462) / 2;
+constexpr int kPrimaryMiddle = (kKinX + kMovingX) / 2;
+constexpr int kChangedMiddle = (kChangedLineX + kChangedBarX + kBarWidth) / 2;
 // The question wraps at this many cells (a Chinese character takes two).
 constexpr std::size_t kQuestionCells = 50;
 // The reading's monospaced text: units a cell takes.
@@ -86,9 +87,9 @@ class Svg {
   std::string out_;
 };
 
-// Pieces of at most `cells` cells. A run of ASCII letters, digits or symbols (a word, an address)
-// breaks at its last space that fits; only a run longer than a line is cut inside.
-std::vector<std::string_view> wrapped(std::string_view text, std::size_t limit = kQuestionCells) {
+// Pieces of at most kQuestionCells cells. A run of ASCII letters, digits or symbols (a word, an
+// address) breaks at its last space that fits; only a run longer than a line is cut inside.
+std::vector<std::string_view> wrapped(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t start = 0, cells = 0;
   // Where the line may break last, and the cells up to it.
@@ -104,10 +105,10 @@ std::vector<std::string_view> wrapped(std::string_view text, std::size_t limit =
       breakAt = i;
       cellsAtBreak = cells;
     }
-    if (cells + width > limit) {
+    if (cells + width > kQuestionCells) {
       const std::size_t cut = breakAt > start ? breakAt : i;
       lines.push_back(text.substr(start, cut - start));
-      cells -= cut > start && breakAt > start ? cellsAtBreak : cells;
+      cells = breakAt > start ? cells - cellsAtBreak : 0;
       start = cut;
       breakAt = start;
     }
@@ -244,12 +245,11 @@ std::string chartSvg(const Chart& c, Script script, std::optional<std::string_vi
 
   // A still cast has no changed hexagram to draw.
   const bool moves = c.primary.pattern != c.changed.pattern;
-  const int primaryMiddle = moves ? kPrimaryMiddle : (kKinX + kPrimaryLineX + 48) / 2;
   y += 40;
   const std::string_view hexagram = "class=\"hexagram\" text-anchor=\"middle\"";
   const std::string_view palace = "class=\"head\" text-anchor=\"middle\"";
-  svg.text(primaryMiddle, y, svg.name(c.primary.hexagram), hexagram);
-  svg.text(primaryMiddle, y + 22, palaceText(svg, c.primary), palace);
+  svg.text(kPrimaryMiddle, y, svg.name(c.primary.hexagram), hexagram);
+  svg.text(kPrimaryMiddle, y + 22, palaceText(svg, c.primary), palace);
   if (moves) {
     svg.text(kChangedMiddle, y, svg.name(c.changed.hexagram), hexagram);
     svg.text(kChangedMiddle, y + 22, palaceText(svg, c.changed), palace);
