@@ -11,11 +11,14 @@
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
+#include <variant>
 
 #include "calendar/local_time.h"
 #include "cli/fd_output.h"
 #include "journal/journal.h"
+#include "reading/near_boundaries.h"
 #include "render/html_chart.h"
 #include "render/json_chart.h"
 #include "render/json_writer.h"
@@ -213,50 +216,191 @@ int list(const JournalCommand& command, Journal& journal, const Environment& env
   return written(out, err, "the output");
 }
 
-// The saved chart made again from its moment and cast, for the picture and the page; only when
-// the zone and the data files here give back the chart that was saved, else nothing.
-std::optional<Chart> madeAgain(const JournalEntry& e, const Environment& env) {
+// The process's zone as set(), for the life of the object; the one before comes back after it.
+class ZoneForRedraw {
+ public:
+  ZoneForRedraw() {
+    const char* old = std::getenv("TZ");
+    hadOld_ = old != nullptr;
+    if (old) old_ = old;
+  }
+  void set(const std::string& zone) {
+    setenv("TZ", zone.c_str(), 1);
+    tzset();
+  }
+  ~ZoneForRedraw() {
+    if (hadOld_)
+      setenv("TZ", old_.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+  ZoneForRedraw(const ZoneForRedraw&) = delete;
+  ZoneForRedraw& operator=(const ZoneForRedraw&) = delete;
+
+ private:
+  bool hadOld_ = false;
+  std::string old_;
+};
+
+// "+08:00", "-04:30" or "+05:21:10" in seconds east of UTC.
+std::optional<int> offsetSeconds(std::string_view text) {
+  if ((text.size() != 6 && text.size() != 9) || (text[0] != '+' && text[0] != '-')) return {};
+  int seconds = 0;
+  for (std::size_t at = 1; at < text.size(); at += 3) {
+    if (at > 1 && text[at - 1] != ':') return {};
+    const char hi = text[at], lo = text[at + 1];
+    if (hi < '0' || hi > '5' || lo < '0' || lo > '9') return {};
+    seconds = seconds * 60 + (hi - '0') * 10 + (lo - '0');
+  }
+  if (text.size() == 6) seconds *= 60;
+  if (seconds > 18 * 3600) return {};
+  return text[0] == '-' ? -seconds : seconds;
+}
+
+// A POSIX zone of one fixed offset, for a row saved without a zone's name: "<+0800>-08:00:00".
+std::string fixedZone(int offset) {
+  const int east = offset < 0 ? -offset : offset;
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "<%c%02d%02d>%c%02d:%02d:%02d", offset < 0 ? '-' : '+',
+                east / 3600, east / 60 % 60, offset < 0 ? '+' : '-', east / 3600, east / 60 % 60,
+                east % 60);
+  return buffer;
+}
+
+struct Redrawn {
+  Chart chart;
+  Reading reading;
+};
+
+// The saved chart and its reading made again from what the row keeps: the moment with its offset
+// (so an hour that the clock repeats is the one saved), the zone (for the reminders of the
+// boundaries near it), the day boundary, the casting method, the use god and the margin; or, in
+// Big5, what is wrong with the row.
+std::variant<Redrawn, std::string> madeAgain(const JournalEntry& e, const Environment& env) {
+  // The row's UTF-8 text in a Big5 message; what Big5 cannot hold, as bytes.
+  const auto shown = [](std::string_view utf8) {
+    auto big5 = utf8ToBig5(utf8);
+    if (const auto* text = std::get_if<std::string>(&big5)) return quoted(*text, Charset::big5);
+    return quoted(utf8, Charset::other);
+  };
+  const auto bad = [&](std::string_view what, std::string_view value, std::string_view why) {
+    std::string message("日誌第 "_big5);
+    message.append(std::to_string(e.id)).append(" 號存下的"_big5).append(what);
+    if (!value.empty()) message.append(shown(value));
+    return std::variant<Redrawn, std::string>(
+        message.append(why).append("，重排不出這張盤。"_big5));
+  };
   std::string moment = e.moment;
   if (moment.size() > 10 && moment[10] == 'T') moment[10] = ' ';
   const auto civil = parseMoment(moment);
+  if (!civil) return bad("時刻 "_big5, e.moment, " 不是日期與時間"_big5);
+  const auto offset = offsetSeconds(e.utcOffset);
+  if (!offset) return bad(" UTC 偏移 "_big5, e.utcOffset, " 不是 +08:00 這樣的偏移"_big5);
   const auto values = castFromLineNumbers(e.lines);
-  if (!civil || !values) return std::nullopt;
-  const auto instant = instantOfLocalTime(*civil);
-  if (!instant) return std::nullopt;
-  try {
-    const DatedMoment dated = dateInstant(*instant, env.dataPlaces);
-    if (dated.moment != *civil || isoUtcOffset(dated.utcOffsetSeconds) != e.utcOffset)
-      return std::nullopt;
-    // Made from the lines the journal kept, whichever way they were cast then.
-    Chart chart = makeChart(dated, *values, Casting{CastMethod::kLines, {}});
-    for (std::size_t p = 0; p < e.pillars.size(); ++p)
-      if (stemBranchText(dated.pillars[p], Form::traditional) != e.pillars[p]) return std::nullopt;
-    if (name(chart.primary.hexagram, Script::traditional) != e.primary ||
-        name(chart.changed.hexagram, Script::traditional) != e.changed)
-      return std::nullopt;
-    return chart;
-  } catch (const std::exception&) {
-    return std::nullopt;  // the data files of that year are not here
+  if (!values) return bad("爻 "_big5, e.lines, " 不是六個爻數"_big5);
+  const auto document = nlohmann::json::parse(e.document, nullptr, false);
+  if (!document.is_object()) return bad(" JSON 文件已損壞"_big5, {}, {});
+  const auto field = [&](const char* key) -> const nlohmann::json& {
+    static const nlohmann::json none;
+    const auto it = document.find(key);
+    return it == document.end() ? none : *it;
+  };
+
+  // The casting method and its numbers, as the document names them.
+  Casting casting{CastMethod::kLines, {}};
+  constexpr std::array<std::string_view, 7> kMethods{"random", "coins",   "yarrow",   "lines",
+                                                     "time",   "numbers", "hexagrams"};
+  if (const auto& method = field("method"); method.is_string()) {
+    const auto it = std::find(kMethods.begin(), kMethods.end(), method.get<std::string>());
+    if (it == kMethods.end()) return bad("起卦法 "_big5, method.get<std::string>(), " 不明"_big5);
+    casting.method = static_cast<CastMethod>(it - kMethods.begin());
   }
+  if (const auto& numbers = field("methodNumbers"); numbers.is_array())
+    for (const auto& n : numbers)
+      if (n.is_number_integer()) casting.numbers.push_back(n.get<std::int64_t>());
+  std::optional<UseWho> use;
+  if (const auto& who = field("useGod"); who.is_object() && who.contains("who")) {
+    for (std::size_t i = 0; i < kUseWhoNames.size() && !use; ++i)
+      if (who["who"] == kUseWhoNames[i].traditional) use = static_cast<UseWho>(i);
+    if (!use) return bad("用神 "_big5, who["who"].dump(), " 不明"_big5);
+  }
+  const auto& conventions = field("conventions");
+  const bool dayFromElevenPm = conventions.is_array() && !conventions.empty() &&
+                               conventions[0] == kDayFromElevenPmConvention.traditional;
+
+  const Instant instant = instantAtOffset(*civil, *offset);
+  // Under the saved zone where this system knows it, else at the saved offset alone; the zone
+  // stays set while the reading dates the boundaries near the moment.
+  ZoneForRedraw inZone;
+  std::optional<DatedMoment> dated;
+  try {
+    for (const std::string& zone : {e.zone, fixedZone(*offset)}) {
+      if (zone.empty()) continue;
+      inZone.set(zone);
+      DatedMoment d = dateInstant(instant, env.dataPlaces);
+      if (d.moment != *civil || d.utcOffsetSeconds != *offset) continue;
+      d.zone = e.zone;
+      dated = std::move(d);
+      break;
+    }
+  } catch (const std::exception& error) {
+    return std::string(error.what());  // the data files of that year are not here
+  }
+  if (!dated) return bad("時刻 "_big5, e.moment + e.utcOffset, " 不是一個時刻"_big5);
+  if (dayFromElevenPm) dated = withDayFromElevenPm(*dated);
+  Redrawn r{makeChart(*dated, *values, casting), {}};
+  for (std::size_t p = 0; p < e.pillars.size(); ++p)
+    if (const std::string made = stemBranchText(dated->pillars[p], Form::traditional);
+        made != e.pillars[p])
+      return bad(
+          "四柱 "_big5, e.pillars[p],
+          std::string(" 與這裡的節氣資料所排的 "_big5).append(shown(made)).append(" 不合"_big5));
+  if (name(r.chart.primary.hexagram, Script::traditional) != e.primary ||
+      name(r.chart.changed.hexagram, Script::traditional) != e.changed)
+    return bad("卦名 "_big5, e.primary + " → " + e.changed, " 與其爻不合"_big5);
+
+  // The margin: the one the detail view names when no boundary was near; else the smallest that
+  // gives back the boundaries saved, found among all those of a day.
+  int margin = kDefaultMarginMinutes;
+  const std::string_view none = "前後 "_big5, within = " 分鐘內無換柱"_big5;
+  if (const std::size_t at = e.detail.find(none); at != std::string::npos) {
+    const std::size_t end = e.detail.find(within, at);
+    margin = std::atoi(e.detail.substr(at + none.size(), end - at - none.size()).c_str());
+    if (end == std::string::npos) margin = kDefaultMarginMinutes;
+  } else if (!e.detail.empty() && e.detail.find("近界："_big5) == std::string::npos) {
+    margin = 0;
+  } else if (const auto& near = field("nearBoundaries"); near.is_array() && !near.empty()) {
+    const Reading wide = makeReading(r.chart, kMaxMarginMinutes, use);
+    std::int64_t widest = 0;
+    for (const NearBoundary& b : wide.nearBoundaries)
+      for (const auto& saved : near)
+        if (saved.value("boundary", "") == isoTime(b.boundary))
+          widest = std::max(widest, b.seconds < 0 ? -b.seconds : b.seconds);
+    margin = static_cast<int>((widest + 59) / 60);
+  }
+  r.reading = makeReading(r.chart, margin, use);
+  return r;
 }
 
 int showPicture(const JournalCommand& command, const JournalEntry& e, const Environment& env,
                 std::ostream& err) {
-  const std::optional<Chart> chart = madeAgain(e, env);
-  if (!chart) {
-    err << "shiheng: "
-        << "日誌第 "_big5 << e.id << " 號的盤在這裡重排不出存下的那一張；請以 TZ="_big5;
-    writeRaw(err, quoted(e.zone, charsetOf(err)));
-    err << " 並備好那一年的節氣資料再試。"_big5 << std::endl;
+  auto made = madeAgain(e, env);
+  if (const auto* message = std::get_if<std::string>(&made)) {
+    err << "shiheng: " << *message << std::endl;
     return 1;
   }
-  const Reading reading = makeReading(*chart);
+  const auto& [chart, reading] = std::get<Redrawn>(made);
   const std::optional<std::string_view> question =
       e.question.empty() ? std::nullopt : std::optional<std::string_view>(e.question);
-  env.out << (command.svg
-                  ? chartSvg(*chart, command.script, question, command.detail ? &reading : nullptr)
-                  : chartHtml(*chart, reading, command.script, question,
-                              chartJson(*chart, reading, question, command.script)));
+  if (command.svg) {
+    env.out << chartSvg(chart, command.script, question, command.detail ? &reading : nullptr);
+  } else {
+    // The JSON as `journal show --json` prints it, the outcomes with it.
+    const auto document = documentWithOutcomes(e);
+    env.out << chartHtml(chart, reading, command.script, question,
+                         document ? *document : chartJson(chart, reading, question));
+  }
   return written(env.out, err, "the output");
 }
 

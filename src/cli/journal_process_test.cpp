@@ -213,26 +213,106 @@ TEST_F(JournalProcessTest, EitherScriptShowsTheSameSavedChart) {
             withOutcomes(run({"--json"}, kCast).out, "[]"));
 }
 
-// The picture of a saved chart is the chart made again, refused where it would come out another.
-TEST_F(JournalProcessTest, ShowDrawsTheSavedChartOnlyWhereItIsTheSame) {
-  const auto taipei = [] { setenv("TZ", "Asia/Taipei", 1); };
-  ASSERT_EQ(
-      run({"--question", "<問>", "--save", kCast[0], kCast[1], kCast[2], kCast[3]}, taipei).status,
-      0);
-  for (const char* document : {"--svg", "--html"}) {
-    SCOPED_TRACE(document);
-    const Result shown = run({"journal", "show", "1", document, "--simplified"}, taipei);
-    EXPECT_EQ(shown.status, 0) << shown.err;
-    EXPECT_EQ(shown.out, run({document, "--simplified", "--question", "<問>", kCast[0], kCast[1],
-                              kCast[2], kCast[3]},
-                             taipei)
-                             .out);
+// A page split at its JSON block: the page around it, and the block.
+std::pair<std::string, std::string> pageAndJson(const std::string& html) {
+  const std::string open = "<script type=\"application/json\" id=\"chart\">\n";
+  const std::size_t start = html.find(open);
+  const std::size_t end = html.find("</script>", start);
+  if (start == std::string::npos || end == std::string::npos) return {html, ""};
+  return {html.substr(0, start) + html.substr(end),
+          html.substr(start + open.size(), end - start - open.size())};
+}
+
+// The picture and the page of a saved chart are the chart made again from what was saved: the
+// moment with its offset, the zone, the day boundary, the method, the use god and the margin,
+// wherever and under whatever TZ they are shown; the page's JSON is `journal show --json`.
+TEST_F(JournalProcessTest, ShowRedrawsTheSavedChartFromWhatWasSaved) {
+  for (const char* year : {"2020.txt", "2021.txt"})
+    fs::copy_file(fs::path(SHIHENG_DATA_DIR) / year, dir_ / year);
+  const std::string journal = journal_.string();
+  const struct {
+    const char* what;
+    const char* zone;
+    std::string clock;  // an epoch for faketime, where the chart is cast at the clock's moment
+    std::vector<std::string> args;
+  } cases[] = {
+      // Saved where the day turns at 23:00, between 23:00 and 24:00, with the use god and a margin
+      // wide enough for the turns at 23:00 and 00:00.
+      {"day from 23:00",
+       "Asia/Taipei",
+       "",
+       {"--day-from", "23", "--at", "2024-01-01 23:30", "--lines", "877779", "--use", "妻財",
+        "--margin", "40", "--question", "<問>"}},
+      // Cast at 01:30 EST, the second showing of the hour that New York repeated on 2021-11-07.
+      {"repeated hour", "America/New_York", std::to_string(1636266600), {"--numbers", "3", "5"}},
+  };
+  int id = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* document : {"--svg", "--html"}) {
+      std::vector<std::string> args{SHIHENG_EXE, document, "--detail", "--save"};
+      if (!c.clock.empty()) args.insert(args.begin(), {"faketime", "-f", c.clock});
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      const Result saved = testing::runIn(dir_, args, [&] {
+        setenv("SHIHENG_JOURNAL", journal.c_str(), 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("TZ", c.zone, 1);
+        setenv("FAKETIME_FMT", "%s", 1);
+      });
+      ASSERT_EQ(saved.status, 0) << saved.err;
+      const std::string n = std::to_string(++id);
+      ASSERT_EQ(run({"journal", "outcome", n, "應驗"}).status, 0);
+      // Shown without TZ, and under another zone.
+      for (const auto& elsewhere : std::vector<std::function<void()>>{
+               [] { unsetenv("TZ"); }, [] { setenv("TZ", "Europe/Berlin", 1); }}) {
+        const Result shown = run({"journal", "show", n, document, "--detail"}, elsewhere);
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        if (std::string_view(document) == "--svg") {
+          EXPECT_EQ(shown.out, saved.out);
+          continue;
+        }
+        const auto [page, json] = pageAndJson(shown.out);
+        EXPECT_EQ(page, pageAndJson(saved.out).first);
+        // The page writes each '<' as \u003c, so that the block stays closed.
+        std::string shownJson = json;
+        for (std::size_t at; (at = shownJson.find("\\u003c")) != std::string::npos;)
+          shownJson.replace(at, 6, "<");
+        EXPECT_EQ(shownJson, run({"journal", "show", n, "--json"}).out);
+        EXPECT_NE(json.find("應驗"), std::string::npos);
+      }
+    }
   }
-  const Result elsewhere =
-      run({"journal", "show", "1", "--svg"}, [] { setenv("TZ", "America/New_York", 1); });
-  EXPECT_EQ(elsewhere.status, 1);
-  EXPECT_EQ(elsewhere.out, "");
-  EXPECT_NE(elsewhere.err.find("TZ=Asia/Taipei"), std::string::npos) << elsewhere.err;
+}
+
+// A damaged row is not drawn, and the message says what is wrong with it.
+TEST_F(JournalProcessTest, ShowSaysWhatIsWrongWithADamagedRow) {
+  ASSERT_EQ(run({"--save"}, kCast).status, 0);
+  const struct {
+    const char* damage;
+    const char* said;
+  } cases[] = {
+      {"UPDATE entry SET utc_offset = '+8h'", "UTC 偏移 +8h 不是"},
+      {"UPDATE entry SET lines = '87777'", "爻 87777 不是"},
+      {"UPDATE entry SET moment = '2024-13-01T00:05:00'", "時刻 2024-13-01T00:05:00 不是"},
+      {"UPDATE entry SET day_pillar = '乙丑'", "四柱 乙丑 與"},
+      {"UPDATE entry SET document = '{'", "JSON 文件已損壞"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    const fs::path copy = dir_ / "damaged.sqlite3";
+    fs::copy_file(journal_, copy, fs::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(copy.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, c.damage, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string path = copy.string();
+    const Result shown =
+        run({"journal", "show", "1", "--svg"}, [&] { setenv("SHIHENG_JOURNAL", path.c_str(), 1); });
+    EXPECT_EQ(shown.status, 1);
+    EXPECT_EQ(shown.out, "");
+    EXPECT_TRUE(says(shown.err, c.said)) << toUtf8(shown.err);
+    EXPECT_FALSE(says(shown.err, "TZ")) << toUtf8(shown.err);
+  }
 }
 
 TEST_F(JournalProcessTest, ShowGivesEveryOutcomeWithItsTime) {

@@ -731,9 +731,10 @@ constexpr std::string_view kProgramHelp =
     "                  預設簡體字\n"
     "  --json          以 JSON（UTF-8）輸出盤的全部資料，連同斷卦的細節，不暫停\n"
     "  --svg           以一份 SVG 圖（UTF-8）輸出盤，不暫停；與 --detail 同用時，\n"
-    "                  斷卦的細節在盤下\n"
+    "                  斷卦的細節在盤下，與 --conventions 同用時連同取法\n"
     "  --html          以一頁 HTML（UTF-8）輸出盤：SVG 圖、斷卦的表與細節，以及\n"
-    "                  JSON；不含會執行的程式，也不引用外部資源；不暫停\n"
+    "                  JSON；一律含斷卦的細節，不需 --detail；與 --conventions\n"
+    "                  同用時連同取法；不含會執行的程式，也不引用外部資源；不暫停\n"
     "  --detail        先印盤，再印斷卦的細節：各爻的旺衰、月日生剋、動爻的變化、\n"
     "                  飛伏出否、卦身、六沖六合、合局、空亡應期、神煞、近界提醒；可與\n"
     "                  --utf8、--big5 同用；與 --json 同用仍只輸出 JSON\n"
@@ -805,7 +806,8 @@ constexpr std::array<ActionHelp, 6> kActionHelp{{
      "                  盤的字體，同排盤；占事與結果照原樣\n"
      "  --json          存下的 JSON 文件（UTF-8）\n"
      "  --detail        連同存下的斷卦細節\n"
-     "  --svg、--html   以圖或網頁輸出，同排盤；在存下時的時區重排，須得同一張盤\n"_big5},
+     "  --svg、--html   以圖或網頁輸出，同排盤；依存下的時刻、時區、起卦法、用神\n"
+     "                  重排，不論 TZ；網頁的 JSON 同 --json\n"_big5},
     {"outcome",
      "用法：shiheng journal outcome 編號 結果\n"
      "\n"

@@ -213,10 +213,13 @@ int run(const std::vector<std::string>& args, const Environment& env) {
   if (options->svg || options->html) {
     const Chart chart = makeChart(*dated, cast->first, cast->second);
     const Reading reading = makeReading(chart, options->marginMinutes, options->use);
-    env.out << (options->svg
-                    ? chartSvg(chart, script, jsonQuestion, options->detail ? &reading : nullptr)
-                    : chartHtml(chart, reading, script, jsonQuestion,
-                                chartJson(chart, reading, jsonQuestion, script)));
+    // --conventions brings the reading with it, as on the text chart.
+    const bool detail = options->detail || options->conventions;
+    env.out << (options->svg ? chartSvg(chart, script, jsonQuestion, detail ? &reading : nullptr,
+                                        options->conventions)
+                             : chartHtml(chart, reading, script, jsonQuestion,
+                                         chartJson(chart, reading, jsonQuestion, script),
+                                         options->conventions));
     if (written(env.out, err, "the chart") != 0) return 1;
     return options->save ? save(chart, reading) : 0;
   }

@@ -5,8 +5,10 @@
 
 For each document: no console message, the hexagram names in the rendered DOM, and from the
 screenshot's pixels the six primary bars (solid or split, top line first) and the moving marks
-as the cast gave them. The screenshots stay in OUTPUT_DIR for a person to look at. Exits 77 (a
-skip for CTest) where Chromium is not installed.
+as the cast gave them; at the window's width (360 px as a phone, 1280 px as a desktop) the
+document is no wider than the window, and no text drawn or written is under 12 CSS pixels. The
+screenshots stay in OUTPUT_DIR for a person to look at. Exits 77 (a skip for CTest) where
+Chromium is not installed.
 """
 import json
 import os
@@ -24,6 +26,28 @@ MOVING = (0xC6, 0x28, 0x28)  # kMovingMarkColour
 CAST = ["--lines", "877779", "--at", "2024-03-01 10:30"]
 BARS = "-----:"  # top line first: yang five times, then the yin first line
 MOVING_ROWS = [True, False, False, False, False, False]
+SMALLEST_TEXT = 12  # CSS pixels
+# Measures the laid-out document once it has loaded, into an attribute of its root that
+# --dump-dom shows: its width, the window's, and the smallest text with its size (an SVG's text
+# scaled as drawn). No '<' or '&', so that it stands in SVG as in HTML.
+MEASURE = """<script nonce="check">addEventListener('load', function () {
+  var root = document.documentElement, smallest = [1e9, ''];
+  var walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  for (var n = walker.nextNode(); n; n = walker.nextNode()) {
+    var el = n.parentElement;
+    if (!n.data.trim() || !el || el.closest('title,style,script')) continue;
+    if (el.getClientRects().length === 0) continue;
+    var size = parseFloat(getComputedStyle(el).fontSize);
+    if (el.getScreenCTM) { var m = el.getScreenCTM(); size *= Math.hypot(m.a, m.b); }
+    if (size - smallest[0] > 0) continue;
+    smallest = [size, n.data.trim().slice(0, 24)];
+  }
+  var width = Math.max(root.scrollWidth, root.getBoundingClientRect().right,
+                       document.body ? document.body.scrollWidth : 0);
+  root.setAttribute('data-measure', JSON.stringify(
+      {width: width, window: innerWidth, smallest: smallest}));
+});</script>
+"""
 NASTY = ("</script><script>alert('x')</script> <b>&amp;</b> \"quoted\" 'single' ]]> "
          + "問財運如何" * 30)
 
@@ -81,7 +105,9 @@ def near(pixel, colour, tolerance=16):
 
 def read_bars(rows):
     """The primary bars as '-' (solid) or ':' (split), top first, and which rows are marked."""
-    hits = [[x for x, p in enumerate(row) if near(p, PRIMARY)] for row in rows]
+    # A bar's inside is its colour exactly: a row without that pixel holds no bar.
+    hits = [[x for x, p in enumerate(row) if near(p, PRIMARY)] if PRIMARY in row else []
+            for row in rows]
     bands, start = [], None
     for y, xs in enumerate(hits + [[]]):
         if len(xs) >= 10 and start is None:
@@ -128,9 +154,9 @@ def main():
     os.makedirs(out, exist_ok=True)
     env = dict(os.environ, TZ="Asia/Taipei", LC_ALL="C.UTF-8")
     cases = [
-        ("worked-example.svg", ["--svg"], 720, "天風姤", "澤風大過", None),
+        ("worked-example-360.svg", ["--svg"], 360, "天風姤", "澤風大過", None),
         ("worked-example-simplified.svg", ["--svg", "--simplified", "--detail", "--question",
-                                           NASTY], 720, "天风姤", "泽风大过", NASTY),
+                                           NASTY], 540, "天风姤", "泽风大过", NASTY),
         ("worked-example-1280.html", ["--html"], 1280, "天風姤", "澤風大過", None),
         ("worked-example-360.html", ["--html", "--simplified", "--question", NASTY], 360,
          "天风姤", "泽风大过", NASTY),
@@ -144,14 +170,38 @@ def main():
                 fail(f"{name}: shiheng exited {made.returncode}: {made.stderr.decode()}")
             with open(document, "wb") as f:
                 f.write(made.stdout)
-            height = 1000
+            # The copy that the browser shows carries the measuring script, allowed by its nonce
+            # alone: the page's policy holds for everything else.
+            page = made.stdout.decode()
             if name.endswith(".svg"):
-                height = int(re.search(rb'height="(\d+)"', made.stdout).group(1))
+                page = page.replace("</svg>\n", MEASURE + "</svg>\n")
+            else:
+                page = page.replace("default-src 'none';", "default-src 'none'; "
+                                    "script-src 'nonce-check';")
+                page = page.replace("</body>", MEASURE + "</body>")
+            measured = os.path.join(scratch, name)
+            with open(measured, "w") as f:
+                f.write(page)
+            # Down to just past the bars: the pixels are read in Python, and the text is
+            # measured in the whole document whatever the window shows of it.
+            height = 800
+            if name.endswith(".svg"):
+                box = re.search(r'viewBox="0 0 (\d+) (\d+)"', page)
+                height = min(height, int(width * int(box.group(2)) / int(box.group(1))) + 1)
             png = document.rsplit(".", 1)[0] + ".png"
-            dom, console = render(browser, document, width, height, png,
-                                  os.path.join(scratch, name))
+            dom, console = render(browser, measured, width, height, png,
+                                  os.path.join(scratch, name + ".profile"))
             if console:
                 fail(f"{name}: the console says:\n" + "\n".join(console))
+            metrics = re.search(r'data-measure="([^"]*)"', dom)
+            if not metrics:
+                fail(f"{name}: the page was not measured")
+            metrics = json.loads(metrics.group(1).replace("&quot;", '"').replace("&amp;", "&"))
+            if metrics["width"] > metrics["window"]:
+                fail(f"{name}: {metrics['width']} px wide in a window of {metrics['window']} px")
+            size, text = metrics["smallest"]
+            if size < SMALLEST_TEXT - 0.01:
+                fail(f"{name}: text of {size:.1f} px ({text}) at {width} px; see {png}")
             for text in (primary, changed):
                 if text not in dom:
                     fail(f"{name}: {text} is not in the rendered page")
@@ -171,14 +221,15 @@ def main():
                 document_json = json.loads(block.group(1))
                 if document_json.get("question") != question and question is not None:
                     fail(f"{name}: the JSON's question is not the one asked")
-                if dom.count("<script") != 1:
+                if dom.count("<script") != 2:  # the JSON and the measuring script
                     fail(f"{name}: a script element other than the JSON")
             _, _, rows = png_pixels(png)
             bars, moving = read_bars(rows)
             if bars != BARS or moving != MOVING_ROWS:
                 fail(f"{name}: the picture shows {bars} moving {moving}, "
                      f"not the cast {BARS} moving {MOVING_ROWS}; see {png}")
-            print(f"browser_check: {name}: {bars}, moving {moving}; {png}")
+            print(f"browser_check: {name}: {bars}, moving {moving}, {metrics['width']} px wide, "
+                  f"text from {size:.1f} px; {png}")
 
 
 if __name__ == "__main__":

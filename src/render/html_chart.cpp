@@ -8,24 +8,28 @@
 namespace shiheng {
 namespace {
 
-// Fits a phone (360 px) and a desktop window alike: the picture scales with the page, the table
-// scrolls sideways inside its box when the page is narrower than it.
+// Fits a phone (360 px) and a desktop window alike: the picture spans a phone's screen (so that
+// its smallest text is 12 px there) and is held to a reader's width on a desktop; the table's
+// cells wrap, so that nothing scrolls sideways; no text under 12 px.
 constexpr std::string_view kStyle =
     "body{margin:0;background:#f4f4f0;color:#222;font-family:'Noto Sans CJK TC','Noto Sans CJK "
     "SC','PingFang TC','PingFang SC','Microsoft JhengHei','Microsoft YaHei','WenQuanYi Zen "
-    "Hei',sans-serif}"
+    "Hei',sans-serif;font-size:16px;overflow-wrap:anywhere}"
     "main{max-width:760px;margin:0 auto;padding:8px}"
-    "figure{margin:0 0 16px}figure svg{display:block;width:100%;height:auto;"
-    "border:1px solid #ddd}"
+    "figure{margin:0 -8px 16px}figure svg{display:block;width:100%;max-width:600px;height:auto;"
+    "margin:0 auto}"
     "h2{font-size:1.1rem;margin:16px 0 8px}"
-    ".scroll{overflow-x:auto}"
-    "table{border-collapse:collapse;background:#fff;font-size:.9rem;white-space:nowrap}"
-    "th,td{border:1px solid #ccc;padding:2px 6px;text-align:left}"
+    "table{border-collapse:collapse;background:#fff;font-size:.875rem;width:100%}"
+    "th,td{border:1px solid #ccc;padding:2px 3px;text-align:left;vertical-align:top}"
     "th{background:#eee}"
+    // The line's name stays whole; where there is room, only the notes wrap.
+    "td:nth-child(3){white-space:nowrap}"
+    "@media(min-width:600px){th,td{white-space:nowrap}td:last-child{white-space:normal}}"
     "tr.changed td,tr.hidden td{color:#555}"
-    "pre{background:#fff;border:1px solid #ddd;padding:8px;overflow-x:auto;font-size:.85rem;"
-    "font-family:'WenQuanYi Zen Hei Mono','Noto Sans Mono CJK TC','Noto Sans Mono CJK "
-    "SC',monospace}";
+    "dl{background:#fff;border:1px solid #ddd;padding:8px;margin:0 0 16px;font-size:.875rem}"
+    "dl{display:grid;grid-template-columns:auto 1fr;gap:2px 8px}"
+    "dt{grid-column:1;font-weight:bold}dd{grid-column:2;margin:0}dt.line{grid-column:1/-1}"
+    "ol{font-size:.875rem;padding-left:1.5em}";
 
 class Page {
  public:
@@ -84,7 +88,7 @@ void tableRow(Page& page, std::string_view kind, std::string_view label, std::st
 }
 
 void readingTable(Page& page, const Chart& c, const Reading& r) {
-  page.tag("<div class=\"scroll\"><table>\n<thead><tr>");
+  page.tag("<table>\n<thead><tr>");
   for (const Words& title :
        {"爻位"_words, "世應"_words, "六親納甲"_words, "旺衰"_words, "月建"_words, "日辰"_words,
         "破動"_words, "空"_words, "長生"_words, "用神"_words, "附註"_words})
@@ -124,13 +128,51 @@ void readingTable(Page& page, const Chart& c, const Reading& r) {
                *rr.hidden, notes);
     }
   }
-  page.tag("</tbody></table></div>\n");
+  page.tag("</tbody></table>\n");
+}
+
+// The reading's text lines as lists that wrap: a line "head：text" opens a term, the lines under
+// it (indented) are its descriptions, a blank line ends a list; a line with no head stands alone.
+void readingList(Page& page, std::string_view text) {
+  constexpr std::string_view kColon = "：", kWideSpace = "　";
+  bool open = false;
+  const auto close = [&] {
+    if (open) page.tag("</dl>\n");
+    open = false;
+  };
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    const bool indented = line.starts_with(' ') || line.starts_with(kWideSpace);
+    while (line.starts_with(' ') || line.starts_with(kWideSpace))
+      line.remove_prefix(line.starts_with(' ') ? 1 : kWideSpace.size());
+    while (line.ends_with(' ')) line.remove_suffix(1);
+    if (line.empty()) {
+      close();
+      continue;
+    }
+    if (!open) page.tag("<dl>");
+    open = true;
+    const std::size_t colon = line.find(kColon);
+    if (!indented && colon != std::string_view::npos) {
+      page.tag("<dt>").text(line.substr(0, colon + kColon.size())).tag("</dt>");
+      line.remove_prefix(colon + kColon.size());
+      if (line.empty()) continue;
+    } else if (!indented) {
+      page.tag("<dt class=\"line\">").text(line).tag("</dt>\n");
+      continue;
+    }
+    page.tag("<dd>").text(line).tag("</dd>\n");
+  }
+  close();
 }
 
 }  // namespace
 
 std::string chartHtml(const Chart& c, const Reading& reading, Script script,
-                      std::optional<std::string_view> question, std::string_view json) {
+                      std::optional<std::string_view> question, std::string_view json,
+                      bool conventions) {
   Page page(script);
   page.tag("<!DOCTYPE html>\n<html lang=\"")
       .tag(script == Script::simplified ? "zh-Hans" : "zh-Hant")
@@ -148,10 +190,10 @@ std::string chartHtml(const Chart& c, const Reading& reading, Script script,
   page.tag("<h2>").text(page.in("斷卦"_words)).tag("</h2>\n");
   readingTable(page, c, reading);
   // The rest of the reading as the detail view writes it, without the table just given.
-  std::string rest = readingText(c, reading, script);
+  std::string rest = readingText(c, reading, script, conventions);
   if (const std::size_t table = rest.find("\n爻位"); table != std::string::npos)
     rest.erase(table + 1, rest.find("\n\n", table) - table + 1);
-  page.tag("<pre>").text(rest).tag("</pre>\n");
+  readingList(page, rest);
   page.tag("</main>\n<script type=\"application/json\" id=\"chart\">\n");
   std::string& out = page.document();
   for (const char ch : json) {

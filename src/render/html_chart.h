@@ -13,8 +13,11 @@
 namespace shiheng {
 
 // `json` is the chart's JSON document, carried in a <script type="application/json"> block with
-// every '<' written \u003c, so that no text in it can close the block.
+// every '<' written \u003c, so that no text in it can close the block. The reading is always
+// there; with `conventions`, the school's choices too. It reads on a phone of 360 px without
+// scrolling sideways.
 std::string chartHtml(const Chart& chart, const Reading& reading, Script script,
-                      std::optional<std::string_view> question, std::string_view json);
+                      std::optional<std::string_view> question, std::string_view json,
+                      bool conventions = false);
 
 }  // namespace shiheng

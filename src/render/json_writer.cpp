@@ -4,6 +4,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "render/markup.h"
+
 namespace shiheng {
 namespace {
 
@@ -61,7 +63,7 @@ std::string jsonString(std::string_view utf8) {
 }
 
 void escapeC1Controls(std::string& json) {
-  std::size_t i = json.find_first_of("\x7F\xC2");
+  std::size_t i = json.find_first_of("\x7F\xC2\xEF\xF0\xF1\xF2\xF3\xF4");
   if (i == std::string::npos) return;
   std::string out(json, 0, i);
   for (; i < json.size(); ++i) {
@@ -75,6 +77,9 @@ void escapeC1Controls(std::string& json) {
       out += kHex[cp >> 4];
       out += kHex[cp & 15];
       if (b == 0xC2) ++i;
+    } else if (const std::size_t length = noncharacterLength(std::string_view(json).substr(i))) {
+      out += "\uFFFD";
+      i += length - 1;
     } else {
       out += json[i];
     }

@@ -68,8 +68,9 @@ std::string jsonString(std::string_view utf8);
 
 // JSON text with DEL and the C1 controls (U+007F-U+009F) written as \u escapes. JSON lets them
 // stand raw in a string, but a terminal takes them as commands (U+009B opens a sequence as ESC [
-// does). Every JSON the program writes goes through here; outside its strings JSON text holds no
-// such byte.
+// does). Noncharacters (U+FFFF, U+FDD0, ...) become U+FFFD, one for each, since an HTML page that
+// carries the JSON may not hold them. Every JSON the program writes goes through here; outside
+// its strings JSON text holds no such byte.
 void escapeC1Controls(std::string& json);
 
 class JsonWriter {

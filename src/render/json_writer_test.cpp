@@ -60,6 +60,7 @@ TEST(JsonWriterTest, TerminalControlsNeverLeaveRaw) {
       {"\xC2\xA0\xC3\xA9天", "\"\xC2\xA0\xC3\xA9天\""},                      // printable: as it is
       {"2024-03-05T10:28:00+08:00 ~/", "\"2024-03-05T10:28:00+08:00 ~/\""},  // and ASCII
       {"bad\xff", "\"bad\xEF\xBF\xBD\""},                                    // not UTF-8: U+FFFD
+      {"\uFFFF\uFDD0\U0010FFFE\uFFFD", "\"\uFFFD\uFFFD\uFFFD\uFFFD\""},  // noncharacters: one each
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);

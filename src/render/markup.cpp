@@ -20,8 +20,6 @@ std::size_t characterLength(std::string_view s) {
   if (lead == 0xED && byte(1) >= 0xA0) return 0;
   if (lead == 0xF0 && byte(1) < 0x90) return 0;
   if (lead == 0xF4 && byte(1) >= 0x90) return 0;
-  // U+FFFE and U+FFFF are not characters in XML.
-  if (lead == 0xEF && byte(1) == 0xBF && byte(2) >= 0xBE) return 0;
   return length;
 }
 
@@ -42,7 +40,7 @@ void appendMarkupText(std::string& out, std::string_view utf8) {
         const bool control = byte < 0x20 && c != '\t' && c != '\n';
         // C1 controls (U+0080-U+009F) are allowed by XML but draw nothing: replaced too.
         const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(utf8[1]) < 0xA0;
-        if (length == 0 || control || byte == 0x7F || c1) {
+        if (length == 0 || control || byte == 0x7F || c1 || noncharacterLength(utf8) > 0) {
           out += "\uFFFD";
           utf8.remove_prefix(length == 0 ? 1 : length);
           continue;

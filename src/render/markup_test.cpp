@@ -21,6 +21,10 @@ TEST(MarkupTest, TextNeverOpensOrClosesMarkup) {
       {"overlong \xC0\xBC surrogate \xED\xA0\x80",
        "overlong \uFFFD\uFFFD surrogate \uFFFD\uFFFD\uFFFD"},
       {"emoji 😀 é", "emoji 😀 é"},
+      // Noncharacters, one U+FFFD each; their neighbours U+FDCF, U+FDF0 and U+FFFD stay.
+      {"\uFFFF|\uFFFE|\uFDD0|\uFDEF|\U0001FFFE|\U0010FFFF",
+       "\uFFFD|\uFFFD|\uFFFD|\uFFFD|\uFFFD|\uFFFD"},
+      {"\uFDCF\uFDF0\uFFFD\U0001FFFD", "\uFDCF\uFDF0\uFFFD\U0001FFFD"},
       {"", ""},
   };
   for (const auto& c : cases) {

@@ -21,15 +21,22 @@ constexpr std::string_view kMonoFonts =
     "'WenQuanYi Zen Hei Mono','Noto Sans Mono CJK TC','Noto Sans Mono CJK SC','Sarasa Mono TC',"
     "'MS Gothic',monospace";
 
-constexpr int kWidth = 720;
+// Laid out for 480 units across, so that on a phone of 360 px, where the picture spans the
+// screen, its smallest text (16 units) is still 12 px.
+constexpr int kWidth = 480;
 constexpr int kRowHeight = 34;
-constexpr int kBarWidth = 90, kBarHeight = 14, kYinGap = 14;
+constexpr int kBarWidth = 48, kBarHeight = 14, kYinGap = 10;
 // Where each column starts.
-constexpr int kBeastX = 24, kHiddenX = 84, kMarkX = 196, kKinX = 220, kPrimaryBarX = 266;
-constexpr int kPrimaryLineX = 370, kMovingX = 444, kChangedLineX = 492, kChangedKinX = 544;
-constexpr int kChangedBarX = 590;
+constexpr int kBeastX = 10, kHiddenX = 48, kMarkX = 132, kKinX = 152, kPrimaryBarX = 190;
+constexpr int kPrimaryLineX = 244, kMovingX = 296, kChangedLineX = 324, kChangedKinX = 376;
+constexpr int kChangedBarX = 414;
+// The middles of the two hexagrams' columns, under their names.
+constexpr int kPrimaryMiddle = (kKinX + kMovingX) / 2;
+constexpr int kChangedMiddle = (kChangedLineX + kChangedBarX + kBarWidth) / 2;
 // The question wraps at this many cells (a Chinese character takes two).
-constexpr std::size_t kQuestionCells = 76;
+constexpr std::size_t kQuestionCells = 50;
+// The reading's monospaced text: units a cell takes.
+constexpr double kReadingCell = 6.5;
 
 class Svg {
  public:
@@ -80,18 +87,30 @@ class Svg {
   std::string out_;
 };
 
-// Pieces of at most kQuestionCells cells.
+// Pieces of at most kQuestionCells cells. A run of ASCII letters, digits or symbols (a word, an
+// address) breaks at its last space that fits; only a run longer than a line is cut inside.
 std::vector<std::string_view> wrapped(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t start = 0, cells = 0;
+  // Where the line may break last, and the cells up to it.
+  std::size_t breakAt = 0, cellsAtBreak = 0;
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = utf8Length(lead);
-    const std::size_t width = lead < 0x80 ? 1 : 2;
+    const std::size_t length = std::min(utf8Length(lead), text.size() - i);
+    const bool ascii = lead < 0x80;
+    const std::size_t width = ascii ? 1 : 2;
+    // A break before a wide character, after a space, or between a wide character and ASCII.
+    if (i > start &&
+        (!ascii || text[i - 1] == ' ' || static_cast<unsigned char>(text[i - 1]) >= 0x80)) {
+      breakAt = i;
+      cellsAtBreak = cells;
+    }
     if (cells + width > kQuestionCells) {
-      lines.push_back(text.substr(start, i - start));
-      start = i;
-      cells = 0;
+      const std::size_t cut = breakAt > start ? breakAt : i;
+      lines.push_back(text.substr(start, cut - start));
+      cells = breakAt > start ? cells - cellsAtBreak : 0;
+      start = cut;
+      breakAt = start;
     }
     cells += width;
     i += length;
@@ -100,13 +119,10 @@ std::vector<std::string_view> wrapped(std::string_view text) {
   return lines;
 }
 
-std::string heading(const Svg& svg, const ChartHexagram& h) {
+// "乾金一世卦", under the hexagram's name.
+std::string palaceText(const Svg& svg, const ChartHexagram& h) {
   std::string text;
-  text.append(svg.name(h.palace))
-      .append(svg.name(h.palaceElement))
-      .append(svg.name(h.generation))
-      .append(svg.in("："_words))
-      .append(svg.name(h.hexagram));
+  text.append(svg.name(h.palace)).append(svg.name(h.palaceElement)).append(svg.name(h.generation));
   return text;
 }
 
@@ -145,26 +161,27 @@ void movingMark(Svg& svg, int middle, bool primaryYang, std::string_view title) 
   appendMarkupText(mark, title);
   mark += "</title>";
   if (primaryYang) {
-    mark += "<circle cx=\"" + std::to_string(kMovingX + 8) + "\" cy=\"" + y + "\" r=\"7\"/>";
+    mark += "<circle cx=\"" + std::to_string(kMovingX + 7) + "\" cy=\"" + y + "\" r=\"6\"/>";
   } else {
-    const std::string x0 = std::to_string(kMovingX + 2), x1 = std::to_string(kMovingX + 14);
-    const std::string y0 = std::to_string(middle - 6), y1 = std::to_string(middle + 6);
+    const std::string x0 = std::to_string(kMovingX + 2), x1 = std::to_string(kMovingX + 12);
+    const std::string y0 = std::to_string(middle - 5), y1 = std::to_string(middle + 5);
     mark += "<path d=\"M" + x0 + ' ' + y0 + 'L' + x1 + ' ' + y1 + 'M' + x0 + ' ' + y1 + 'L' + x1 +
             ' ' + y0 + "\"/>";
   }
-  mark += "<path stroke-width=\"2\" d=\"M" + std::to_string(kMovingX + 19) + ' ' + y + 'H' +
-          std::to_string(kMovingX + 32) + "M" + std::to_string(kMovingX + 27) + ' ' +
-          std::to_string(middle - 4) + 'L' + std::to_string(kMovingX + 32) + ' ' + y + 'L' +
-          std::to_string(kMovingX + 27) + ' ' + std::to_string(middle + 4) + "\"/></g>\n";
+  mark += "<path stroke-width=\"2\" d=\"M" + std::to_string(kMovingX + 15) + ' ' + y + 'H' +
+          std::to_string(kMovingX + 24) + "M" + std::to_string(kMovingX + 20) + ' ' +
+          std::to_string(middle - 4) + 'L' + std::to_string(kMovingX + 24) + ' ' + y + 'L' +
+          std::to_string(kMovingX + 20) + ' ' + std::to_string(middle + 4) + "\"/></g>\n";
   svg.raw(mark);
 }
 
 }  // namespace
 
-std::string readingText(const Chart& chart, const Reading& reading, Script script) {
+std::string readingText(const Chart& chart, const Reading& reading, Script script,
+                        bool conventions) {
   // The reading without the chart, which the picture draws.
   std::ostringstream detail;
-  printReading(detail, chart, reading);
+  printReading(detail, chart, reading, conventions);
   std::string_view big5 = detail.view();
   while (big5.starts_with('\n')) big5.remove_prefix(1);
   std::string text;
@@ -176,54 +193,78 @@ std::string chartTitle(const Chart& chart, Script script) {
   std::string title;
   title.append("蓍衡排盤"_words.in(script))
       .append("："_words.in(script))
-      .append(words(chart.primary.hexagram).in(script))
-      .append(" → "_words.in(script))
-      .append(words(chart.changed.hexagram).in(script));
+      .append(words(chart.primary.hexagram).in(script));
+  if (chart.changed.hexagram != chart.primary.hexagram)  // a still cast has no changed hexagram
+    title.append(" → "_words.in(script)).append(words(chart.changed.hexagram).in(script));
   return title;
 }
 
 std::string chartSvg(const Chart& c, Script script, std::optional<std::string_view> question,
-                     const Reading* detail) {
+                     const Reading* detail, bool conventions) {
   Svg svg(script);
+  const std::string text = detail ? readingText(c, *detail, script, conventions) : std::string();
+  // As wide as the reading's longest line, the chart in the middle.
+  std::size_t cells = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::size_t n = 0;
+    for (std::size_t i = start; i < end; i += utf8Length(static_cast<unsigned char>(text[i])))
+      n += static_cast<unsigned char>(text[i]) < 0x80 ? 1u : 2u;
+    cells = std::max(cells, n);
+    start = end + 1;
+  }
+  const int width =
+      std::max(kWidth, static_cast<int>(static_cast<double>(cells) * kReadingCell) + 2 * kBeastX);
   int y = 44;
   std::string body;
   svg.document().swap(body);
 
-  svg.text(kWidth / 2, y, svg.in("蓍衡排盤"_words), "class=\"title\" text-anchor=\"middle\"");
+  svg.text(width / 2, y, svg.in("蓍衡排盤"_words), "class=\"title\" text-anchor=\"middle\"");
+  if (width > kWidth)
+    svg.raw("<g transform=\"translate(" + std::to_string((width - kWidth) / 2) + " 0)\">\n");
   if (question) {
     bool first = true;
     for (const std::string_view part : wrapped(*question)) {
-      y += 26;
+      y += 24;
       std::string line;
       line.append(first ? svg.in("占事："_words) : svg.in("　　　"_words)).append(part);
-      svg.text(kBeastX, y, line, "class=\"question\"");
+      svg.text(kBeastX, y, line, "class=\"question\" xml:space=\"preserve\"");
       first = false;
     }
   }
   y += 32;
   svg.text(kBeastX, y, dateLine(svg, c.dated));
-  svg.text(kWidth - kBeastX, y, pillarsLine(svg, c.dated), "text-anchor=\"end\"");
+  y += 24;
+  svg.text(kBeastX, y, pillarsLine(svg, c.dated));
   if (c.lunar) {
-    y += 26;
+    y += 24;
     std::string lunar;
     lunar.append(svg.in("農曆："_words)).append(lunarDateText(*c.lunar, utf8(script)));
     svg.text(kBeastX, y, lunar);
   }
 
+  // A still cast has no changed hexagram to draw.
+  const bool moves = c.primary.pattern != c.changed.pattern;
   y += 40;
-  svg.text(kPrimaryBarX, y, heading(svg, c.primary), "class=\"hexagram\"");
-  svg.text(kChangedBarX + kBarWidth, y, heading(svg, c.changed),
-           "class=\"hexagram\" text-anchor=\"end\"");
-
-  y += 32;
+  const std::string_view hexagram = "class=\"hexagram\" text-anchor=\"middle\"";
+  const std::string_view palace = "class=\"head\" text-anchor=\"middle\"";
+  svg.text(kPrimaryMiddle, y, svg.name(c.primary.hexagram), hexagram);
+  svg.text(kPrimaryMiddle, y + 22, palaceText(svg, c.primary), palace);
+  if (moves) {
+    svg.text(kChangedMiddle, y, svg.name(c.changed.hexagram), hexagram);
+    svg.text(kChangedMiddle, y + 22, palaceText(svg, c.changed), palace);
+  }
+  y += 22;
+  y += 30;
   const std::string header = "class=\"head\"";
   svg.text(kBeastX, y, svg.in("六獸"_words), header);
   svg.text(kHiddenX, y, svg.in("伏神"_words), header);
   svg.text(kMarkX, y, svg.in("世應"_words), header);
   svg.text(kPrimaryBarX + kBarWidth / 2, y, svg.in("本卦"_words),
            header + " text-anchor=\"middle\"");
-  svg.text(kChangedBarX + kBarWidth / 2, y, svg.in("變卦"_words),
-           header + " text-anchor=\"middle\"");
+  if (moves)
+    svg.text(kChangedBarX + kBarWidth / 2, y, svg.in("變卦"_words),
+             header + " text-anchor=\"middle\"");
 
   for (std::size_t row = 0; row < 6; ++row) {
     const int r = static_cast<int>(row);
@@ -231,9 +272,9 @@ std::string chartSvg(const Chart& c, Script script, std::optional<std::string_vi
     const int baseline = middle + 6;
     svg.text(kBeastX, baseline, svg.name(c.beasts[row]));
     if (const std::optional<Relative> hidden = c.hidden[row]) {
-      std::string text;
-      text.append(svg.name(*hidden)).append(svg.line(c.pureLines[row]));
-      svg.text(kHiddenX, baseline, text);
+      std::string hiddenText;
+      hiddenText.append(svg.name(*hidden)).append(svg.line(c.pureLines[row]));
+      svg.text(kHiddenX, baseline, hiddenText);
     }
     if (r == 6 - c.primary.shiYing.self)
       svg.text(kMarkX, baseline, svg.in("世"_words), "class=\"mark\"");
@@ -245,6 +286,7 @@ std::string chartSvg(const Chart& c, Script script, std::optional<std::string_vi
     svg.text(kKinX, baseline, svg.name(c.primaryKin[row]));
     svg.bar(kPrimaryBarX, middle, primaryYang, kPrimaryBarColour, lineName);
     svg.text(kPrimaryLineX, baseline, svg.line(c.primaryLines[row]));
+    if (!moves) continue;
     if (primaryYang != changedYang)
       movingMark(svg, middle, primaryYang,
                  primaryYang ? svg.in("老陽，動"_words) : svg.in("老陰，動"_words));
@@ -253,10 +295,10 @@ std::string chartSvg(const Chart& c, Script script, std::optional<std::string_vi
     svg.bar(kChangedBarX, middle, changedYang, kChangedBarColour, lineName);
   }
   y += 16 + 6 * kRowHeight;
+  if (width > kWidth) svg.raw("</g>\n");
 
   if (detail) {
     y += 16;
-    const std::string text = readingText(c, *detail, script);
     for (std::size_t start = 0; start < text.size();) {
       const std::size_t end = std::min(text.find('\n', start), text.size());
       y += 20;
@@ -269,9 +311,9 @@ std::string chartSvg(const Chart& c, Script script, std::optional<std::string_vi
 
   svg.document().swap(body);
   std::string& out = svg.document();
-  const std::string width = std::to_string(kWidth), height = std::to_string(y);
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
-         "\" viewBox=\"0 0 " + width + ' ' + height + "\" lang=\"";
+  // No width: the picture takes the width of its box, and its height follows.
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + std::to_string(width) + ' ' +
+         std::to_string(y) + "\" preserveAspectRatio=\"xMidYMin meet\" lang=\"";
   out += script == Script::simplified ? "zh-Hans" : "zh-Hant";
   out += "\" role=\"img\">\n<title>";
   appendMarkupText(out, chartTitle(c, script));
@@ -281,7 +323,8 @@ std::string chartSvg(const Chart& c, Script script, std::optional<std::string_vi
   out.append(kMonoFonts);
   out +=
       ";font-size:13px;white-space:pre}text.title{font-size:26px;font-weight:bold}"
-      "text.hexagram{font-size:18px;font-weight:bold}text.head{font-size:13px;fill:#555}"
+      "text.hexagram{font-size:20px;font-weight:bold}text.head{fill:#555}"
+      "svg:root{width:100%;height:auto}"
       "text.mark{font-weight:bold}</style>\n";
   out += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
   out += body;

@@ -10,6 +10,7 @@
 #include "calendar/solar_term_fixture.h"
 #include "render/html_chart.h"
 #include "render/json_chart.h"
+#include "render/reading_text.h"
 #include "vocabulary/big5.h"
 
 namespace shiheng {
@@ -44,6 +45,21 @@ std::string barsOf(const std::string& svg, std::string_view colour) {
   return bars;
 }
 
+// The text of the question's lines, as drawn.
+std::vector<std::string> questionLines(const std::string& svg) {
+  const std::regex line("class=\"question\"[^>]*>([^<]*)</text>");
+  std::vector<std::string> lines;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), line); it != std::sregex_iterator();
+       ++it)
+    lines.push_back((*it)[1]);
+  return lines;
+}
+
+int viewHeight(const std::string& svg) {
+  const std::size_t box = svg.find("viewBox=\"0 0 ") + 13;
+  return std::stoi(svg.substr(svg.find(' ', box) + 1));
+}
+
 TEST(SvgChartTest, DrawsTheCastAndItsNamesInEitherScript) {
   const testing::ScopedTz zone("Asia/Taipei");
   const struct {
@@ -54,6 +70,7 @@ TEST(SvgChartTest, DrawsTheCastAndItsNamesInEitherScript) {
       {"877779", "-----:", ":----:", 1, 0},  // 天風姤 → 澤風大過
       {"666666", "::::::", "------", 0, 6},
       {"789789", "-:--:-", "::-::-", 2, 0},
+      {"777888", ":::---", "", 0, 0},  // still: no changed column
   };
   for (const auto& c : casts) {
     SCOPED_TRACE(c.lines);
@@ -67,7 +84,11 @@ TEST(SvgChartTest, DrawsTheCastAndItsNamesInEitherScript) {
   const Chart chart = workedExample();
   const std::string traditional = chartSvg(chart, Script::traditional);
   const std::string simplified = chartSvg(chart, Script::simplified);
-  EXPECT_TRUE(traditional.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\""));
+  EXPECT_TRUE(traditional.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "));
+  // No fixed size: the picture takes its box's width.
+  const std::string root = traditional.substr(0, traditional.find('>'));
+  EXPECT_EQ(root.find("width="), std::string::npos) << root;
+  EXPECT_EQ(root.find("height="), std::string::npos) << root;
   for (const char* shown : {"天風姤", "澤風大過", "乾金一世卦", "震木遊魂卦", "癸卯年",
                             "妻財甲寅木", "螣蛇", "農曆：", "sans-serif"})
     EXPECT_NE(traditional.find(shown), std::string::npos) << shown;
@@ -95,12 +116,34 @@ TEST(SvgChartTest, TheQuestionCannotBreakTheDocument) {
   std::string longQuestion;
   for (int i = 0; i < 100; ++i) longQuestion += "問";
   const std::string wrapped = chartSvg(chart, Script::traditional, longQuestion);
-  EXPECT_EQ(count(wrapped, "class=\"question\""), 3u);  // 38 characters a line
-  EXPECT_GT(std::stoi(wrapped.substr(wrapped.find("height=\"") + 8)),
-            std::stoi(svg.substr(svg.find("height=\"") + 8)));
+  EXPECT_EQ(questionLines(wrapped).size(), 4u);  // 25 characters a line
+  EXPECT_GT(viewHeight(wrapped), viewHeight(svg));
 }
 
-// With a moving line and without one (where the text chart has no changed column).
+// The question wraps between Chinese characters, and a run of ASCII at its last space that fits;
+// only a run longer than a line is cut inside.
+TEST(SvgChartTest, TheQuestionWrapsBetweenWords) {
+  const Chart chart = workedExample();
+  const std::string url = "https://example.com/a-very-long-path/that-runs-past-one-line-of-50";
+  const struct {
+    std::string question;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"問 the quick brown fox jumps over the lazy dog and runs far away",
+       {"占事：問 the quick brown fox jumps over the lazy dog ", "　　　and runs far away"}},
+      {"問財運：" + std::string(44, 'x') + "財",
+       {"占事：問財運：", "　　　" + std::string(44, 'x') + "財"}},
+      {url, {"占事：" + url.substr(0, 50), "　　　" + url.substr(50)}},
+      {"問財運如何", {"占事：問財運如何"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.question);
+    EXPECT_EQ(questionLines(chartSvg(chart, Script::traditional, c.question)), c.lines);
+  }
+}
+
+// With a moving line and without one (where, as in the text chart, no changed column is drawn);
+// the school's choices after it when asked.
 TEST(SvgChartTest, TheDetailFollowsUnderTheChart) {
   const testing::ScopedTz zone("Asia/Taipei");
   for (const char* lines : {"877779", "777888"}) {
@@ -110,12 +153,20 @@ TEST(SvgChartTest, TheDetailFollowsUnderTheChart) {
     const std::string svg = chartSvg(chart, Script::traditional, std::nullopt, &reading);
     const std::size_t rows = svg.find("class=\"reading\"");
     ASSERT_NE(rows, std::string::npos);
-    EXPECT_GT(rows, svg.rfind(std::string(kChangedBarColour)));
-    for (const char* shown : {"爻位", "卦身：", "神煞："})
+    EXPECT_GT(rows, svg.rfind(std::string(kPrimaryBarColour)));
+    for (const char* shown : {"爻位", "卦身：", "神煞：", "取法見 --conventions。"})
       EXPECT_NE(svg.find(shown, rows), std::string::npos) << shown;
     // The chart is drawn, not repeated as text.
     EXPECT_EQ(svg.find("六獸"), svg.rfind("六獸"));
     EXPECT_EQ(svg.find("西元"), svg.rfind("西元"));
+    const bool still = std::string_view(lines) == "777888";
+    EXPECT_EQ(svg.find("變卦") == std::string::npos, still);
+    EXPECT_EQ(svg.find(" → ") == std::string::npos, still);  // in the title
+    EXPECT_EQ(svg.find(std::string(kChangedBarColour) + "\"/>") == std::string::npos, still);
+    const std::string withConventions =
+        chartSvg(chart, Script::traditional, std::nullopt, &reading, true);
+    EXPECT_NE(withConventions.find(std::string(kConventions[1].traditional)), std::string::npos);
+    EXPECT_EQ(withConventions.find("取法見 --conventions"), std::string::npos);
   }
 }
 
@@ -123,7 +174,7 @@ TEST(HtmlChartTest, OnePageWithThePictureTheTableAndTheJson) {
   const testing::ScopedTz zone("Asia/Taipei");
   const Chart chart = workedExample();
   const Reading reading = makeReading(chart);
-  const std::string question = "</script><script>alert(1)</script> 問 & \"x\"";
+  const std::string question = "</script><script>alert(1)</script> 問 & \"x\" \uFFFF";
   const std::string json = chartJson(chart, reading, question, Script::simplified);
   const std::string html = chartHtml(chart, reading, Script::simplified, question, json);
 
@@ -133,8 +184,13 @@ TEST(HtmlChartTest, OnePageWithThePictureTheTableAndTheJson) {
   EXPECT_NE(html.find("<th>爻位</th>"), std::string::npos);
   EXPECT_NE(html.find("<td>妻财甲寅木</td>"), std::string::npos);  // the hidden spirit's row
   EXPECT_NE(html.find("default-src 'none'"), std::string::npos);
-  // The reading's other lines follow the table, which is not repeated as text.
-  const std::size_t pre = html.find("<pre>");
+  // A noncharacter, which HTML parsers refuse, is one U+FFFD in the picture and in the JSON.
+  EXPECT_EQ(html.find("\uFFFF"), std::string::npos);
+  EXPECT_EQ(count(html, "\uFFFD"), 2u);
+  // The reading's other lines follow the table as lists, the table not repeated as text.
+  const std::size_t pre = html.find("<dl>");
+  EXPECT_NE(html.find("<dt>卦身：</dt><dd>午（四爻）</dd>"), std::string::npos);
+  EXPECT_EQ(html.find("<pre"), std::string::npos);
   EXPECT_NE(html.find("卦身：", pre), std::string::npos);
   EXPECT_NE(html.find("神煞：", pre), std::string::npos);
   EXPECT_EQ(html.find("爻位", pre), std::string::npos);
