@@ -1,5 +1,7 @@
 #include "reading/reading.h"
 
+#include <algorithm>
+
 #include "reading/summary.h"
 #include "reading/use_god.h"
 
@@ -37,11 +39,11 @@ HexagramReading readHexagram(const std::array<StemBranch, 6>& lines) {
   return {sixClash(branches), sixCombine(branches)};
 }
 
-// 旺不為空: a void line is false when strong by the month, moving openly, or helped by the day;
-// a month-broken one is always true.
-bool trueVoid(const LineReading& l, bool moving) {
+// 旺不為空: a void line is false when strong by the month, moving openly, or helped by the day or
+// a moving line (「有日建動爻生扶者不為空」); a month-broken one is always true.
+bool trueVoid(const LineReading& l, bool moving, bool movingHelps) {
   if (l.monthBroken) return true;
-  return !(strong(l.strength) || moving || helps(l.day));
+  return !(strong(l.strength) || moving || helps(l.day) || movingHelps);
 }
 
 std::size_t rowOf(int line) {
@@ -179,6 +181,105 @@ std::vector<TriadBranch> triadSources(const Chart& chart, const Reading& r) {
   return sources;
 }
 
+// ---- The book's further tags: true and false breaks and voids, combinations, 沖散, tombs
+
+// A line that moves openly, on another row, generates the element or shares it.
+bool movingHelps(const Reading& r, std::size_t row, ElementIndex e) {
+  for (std::size_t other = 0; other < 6; ++other) {
+    if (other == row || !r.rows[other].moving) continue;
+    const ElementIndex m = r.rows[other].primary.element;
+    if (m == e || generates(m, e)) return true;
+  }
+  return false;
+}
+
+bool combinedByMoving(const Reading& r, std::size_t row) {
+  for (std::size_t other = 0; other < 6; ++other)
+    if (other != row && r.rows[other].moving &&
+        combines(r.rows[other].primary.branch, r.rows[row].primary.branch))
+      return true;
+  return false;
+}
+
+void readBookTags(const Chart& chart, Reading& r) {
+  MovingLines moving;
+  for (int line = 1; line <= 6; ++line) {
+    const std::size_t row = rowOf(line);
+    if (!r.rows[row].moving) continue;
+    moving.branches[static_cast<std::size_t>(line)] = r.rows[row].primary.branch;
+    moving.ghost[static_cast<std::size_t>(line)] = chart.primaryKin[row] == Relative::kOfficial;
+  }
+  const int self = chart.primary.shiYing.self;
+  for (int line = 1; line <= 6; ++line) {
+    const std::size_t row = rowOf(line);
+    RowReading& rr = r.rows[row];
+    // A changed line or a hidden spirit does not move of itself.
+    const auto read = [&](LineReading& l, bool moves, bool holdsSelf) {
+      const bool helped = movingHelps(r, row, l.element);
+      l.trueVoid = l.isVoid && trueVoid(l, moves, helped);
+      // A day that clashes the line does not help it, though 丑未 and 辰戌 share their element.
+      const bool dayHelps = helps(l.day) && !l.day.has(Tag::kClashes);
+      l.breakKind = breakKind(l.monthBroken, moves, dayHelps, helped);
+      l.tomb = tomb(l.branch, line, holdsSelf, r.dayBranch, moving);
+      return helped;
+    };
+    LineReading& p = rr.primary;
+    const bool helped = read(p, rr.moving, line == self);
+    read(rr.changed, false, false);
+    if (rr.hidden) read(*rr.hidden, false, false);
+    p.combination = combinations(
+        rr.moving, {p.month.has(Tag::kCombines), p.day.has(Tag::kCombines),
+                    combinedByMoving(r, row), rr.moving && combines(rr.changed.branch, p.branch)});
+    p.scattered = scattered(rr.moving, p.day.has(Tag::kClashes), p.strength,
+                            helped || rr.change.has(Change::kReturnGenerates));
+  }
+}
+
+// Each triad towards the use god (用神入局 when it is a member) and 世, and what its members wait
+// for.
+void readTriadTies(const Chart& chart, Reading& r) {
+  const boost::gregorian::date date = dayPillarDate(chart.dated);
+  const int self = chart.primary.shiYing.self;
+  const ElementIndex selfElement = r.rows[rowOf(self)].primary.element;
+  const int useLine = r.useGod && r.useGod->line && !r.useGod->hidden ? *r.useGod->line : 0;
+  for (Triad& t : r.triads) {
+    bool selfIn = false, useIn = false;
+    for (const TriadBranch& b : t.branches) {
+      if (b.line == 0) continue;
+      const bool changed = b.from == TriadSource::kChanged;
+      selfIn = selfIn || (!changed && b.line == self);
+      useIn = useIn || (!changed && b.line == useLine);
+      if (!t.full) continue;
+      const RowReading& rr = r.rows[rowOf(b.line)];
+      const LineReading& l = changed ? rr.changed : rr.primary;
+      // A void member waits though its void be false: 在旬內者，畢竟為空 (月將章). The triad's own
+      // 墓 member does not entomb its 帝旺 member: the three join as one.
+      std::optional<BranchIndex> tomb;
+      if (l.tomb && std::none_of(t.branches.begin(), t.branches.end(),
+                                 [&](const TriadBranch& m) { return m.branch == l.tomb->branch; }))
+        tomb = l.tomb->branch;
+      const auto w = memberWait(l.branch, l.isVoid && !l.voidFilled, l.monthBroken, tomb);
+      // On the day that ends it the member waits no more: 臨日 is not void, 實破之日則不破.
+      if (const int steps = w ? w->day - r.dayBranch : 0; steps > 0)
+        t.waits.push_back({l.branch, w->because, date + boost::gregorian::days(steps)});
+    }
+    t.toSelf = toSelf(t.element, selfElement, selfIn);
+    if (useIn) t.toUseGod = ToUseGod::kMember;
+  }
+}
+
+// 世 towards 應, and the use god towards 世 unless it holds 世.
+void readSelfOther(const Chart& chart, Reading& r) {
+  const ShiYing& sy = chart.primary.shiYing;
+  const BranchIndex self = r.rows[rowOf(sy.self)].primary.branch;
+  r.selfOther.response = bonds(self, r.rows[rowOf(sy.response)].primary.branch);
+  if (!r.useGod || !r.useGod->line) return;
+  const UseGodReading& u = *r.useGod;
+  if (!u.hidden && *u.line == sy.self) return;
+  const RowReading& at = r.rows[rowOf(*u.line)];
+  r.selfOther.useGod = bonds(u.hidden ? at.hidden->branch : at.primary.branch, self);
+}
+
 TrigramIndex innerTrigram(LinePattern p) {
   return trigramOf((p.yang(5) ? 4u : 0u) | (p.yang(4) ? 2u : 0u) | (p.yang(3) ? 1u : 0u));
 }
@@ -206,9 +307,10 @@ void readSummary(const Chart& chart, Reading& r) {
              (rr.hidden && rr.hidden->branch == v);
     if (!held) continue;
     const VoidDays d = voidDays(day, v);
-    r.voidTiming.push_back({v, date + boost::gregorian::days(d.fill),
-                            date + boost::gregorian::days(d.clash),
-                            date + boost::gregorian::days(d.leave)});
+    std::optional<boost::gregorian::date> clash;
+    if (d.clash) clash = date + boost::gregorian::days(*d.clash);
+    r.voidTiming.push_back(
+        {v, date + boost::gregorian::days(d.fill), clash, date + boost::gregorian::days(d.leave)});
   }
 }
 
@@ -238,18 +340,18 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
       rr.primary.day.remove(Tag::kClashes);
       rr.primary.day.add(Tag::kFillsVoid);
     } else if (clashes(c.day, b1)) {
-      // A still line that the day clashes: stirred when the month makes it strong, else broken.
-      rr.primary.hiddenMoving = strong(rr.primary.strength);
+      // A still line that the day clashes: stirred when the month makes it strong, else broken. A
+      // month-broken line has no strength from the month (暗動章: 靜爻旺相日辰沖之為暗動，靜爻休囚
+      // 日辰沖之為破), though 丑未 and 辰戌 share their element.
+      rr.primary.hiddenMoving = strong(rr.primary.strength) && !rr.primary.monthBroken;
       rr.primary.dayBroken = !rr.primary.hiddenMoving;
     }
-    rr.primary.trueVoid = rr.primary.isVoid && trueVoid(rr.primary, rr.moving);
-    rr.changed.trueVoid = rr.changed.isVoid && trueVoid(rr.changed, false);
     if (chart.hidden[row]) {
       rr.hidden = readLine(c, chart.pureLines[row].branch);
-      rr.hidden->trueVoid = rr.hidden->isVoid && trueVoid(*rr.hidden, false);
       rr.flying = flying(rr.primary.element, rr.hidden->element);
     }
   }
+  readBookTags(chart, r);
   for (RowReading& rr : r.rows)
     if (rr.hidden) rr.out = readHiddenOut(r, rr);
 
@@ -284,6 +386,8 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
   r.triads = triads(triadSources(chart, r));
   if (r.useGod && r.useGod->line)
     for (Triad& t : r.triads) t.toUseGod = toUseGod(r.useGod->element, t.element);
+  readTriadTies(chart, r);
+  readSelfOther(chart, r);
   return r;
 }
 

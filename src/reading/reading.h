@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/chart.h"
+#include "reading/book_tags.h"
 #include "reading/hidden_out.h"
 #include "reading/near_boundaries.h"
 #include "reading/rules.h"
@@ -32,10 +33,15 @@ struct LineReading {
   // the void, and the line is neither 日破 nor 暗動.
   bool voidFilled = false;
   // Of a void line: 真空, else a false void (旺不為空: 旺 or 相 by the month, moving openly, or
-  // generated, supported or presided over by the day). Month-broken, it is always true.
+  // generated, supported or presided over by the day or generated or supported by a moving line).
+  // Month-broken, it is always true.
   bool trueVoid = false;
-  Spirits spirits;           // the stars on the line's branch
-  std::optional<Role> role;  // towards the use god; primary lines and hidden spirits only
+  std::optional<BreakKind> breakKind;  // of a month-broken line
+  Combinations combination;            // primary lines only
+  bool scattered = false;              // 沖散: primary moving lines only
+  std::optional<Tomb> tomb;            // 入墓 at the day or in a moving line
+  Spirits spirits;                     // the stars on the line's branch
+  std::optional<Role> role;            // towards the use god; primary lines and hidden spirits only
 };
 
 struct RowReading {
@@ -67,7 +73,15 @@ struct UseGodReading {
 // chart's of its branch (填實), of the branch that clashes it (沖空), and the next 甲 day (出空).
 struct VoidTiming {
   BranchIndex branch;
-  boost::gregorian::date fill, clash, leave;
+  boost::gregorian::date fill;
+  std::optional<boost::gregorian::date> clash;  // none once the decade's clashing day has passed
+  boost::gregorian::date leave;
+};
+
+// 世 towards 應, and the use god towards 世 (none when there is no use god or it holds 世).
+struct SelfOther {
+  Bonds response;
+  std::optional<Bonds> useGod;
 };
 
 struct HexagramReading {
@@ -94,6 +108,7 @@ struct Reading {
   std::optional<ClashHarmonyChange> clashHarmonyChange;
   std::optional<Change> innerChange, outerChange;  // the trigrams' 反吟 and 伏吟
   std::vector<VoidTiming> voidTiming;
+  SelfOther selfOther;
 };
 
 Reading makeReading(const Chart& chart, int marginMinutes = kDefaultMarginMinutes,

@@ -20,7 +20,7 @@ constexpr std::optional<Movement> movement(int moving) {
   }
 }
 
-// 六沖化六合 and 六合化六沖, when lines move.
+// 六沖化六合, 六合化六沖, 六沖變六沖 and 六合變六合, when lines move (六合章).
 constexpr std::optional<ClashHarmonyChange> clashHarmonyChange(bool moves, bool primaryClash,
                                                                bool primaryHarmony,
                                                                bool changedClash,
@@ -28,6 +28,8 @@ constexpr std::optional<ClashHarmonyChange> clashHarmonyChange(bool moves, bool 
   if (!moves) return std::nullopt;
   if (primaryClash && changedHarmony) return ClashHarmonyChange::kClashToHarmony;
   if (primaryHarmony && changedClash) return ClashHarmonyChange::kHarmonyToClash;
+  if (primaryClash && changedClash) return ClashHarmonyChange::kClashToClash;
+  if (primaryHarmony && changedHarmony) return ClashHarmonyChange::kHarmonyToHarmony;
   return std::nullopt;
 }
 
@@ -44,16 +46,22 @@ constexpr std::optional<Change> trigramChange(TrigramIndex from, TrigramIndex to
   return std::nullopt;
 }
 
-// Days after the chart's day: to the first day of a void branch (填實), to the first day that
-// clashes it (沖空), and to the next 甲 day, where the decade and its void end (出空).
+// Days after the chart's day: to the first day of a void branch (填實), to the day of the present
+// decade that clashes it (沖空: 0 when the day itself does, none when that day has passed), and to
+// the next 甲 day, where the decade and its void end (出空). A later clash finds the branch no
+// longer void.
 struct VoidDays {
-  int fill = 0, clash = 0, leave = 0;
+  int fill = 0;
+  std::optional<int> clash;
+  int leave = 0;
 };
 
 constexpr VoidDays voidDays(StemBranch day, BranchIndex voidBranch) {
   const auto after = [](int steps, int cycle) { return steps == 0 ? cycle : steps; };
-  return {after(voidBranch - day.branch, 12), after((voidBranch + 6) - day.branch, 12),
-          after(StemIndex(0) - day.stem, 10)};
+  const int leave = after(StemIndex(0) - day.stem, 10);
+  const int clash = (voidBranch + 6) - day.branch;
+  return {after(voidBranch - day.branch, 12),
+          clash < leave ? std::optional<int>(clash) : std::nullopt, leave};
 }
 
 }  // namespace shiheng

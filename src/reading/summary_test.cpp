@@ -13,13 +13,27 @@ TEST(SummaryTest, Movement) {
     EXPECT_EQ(movement(moving), expected[moving]) << moving;
 }
 
+// 六合章: 六沖化六合, 六合化六沖, and its fifth and sixth forms, 六沖變六沖 and 六合變六合.
 TEST(SummaryTest, ClashAndHarmonyAcrossTheChange) {
-  EXPECT_EQ(clashHarmonyChange(true, true, false, false, true),
-            ClashHarmonyChange::kClashToHarmony);
-  EXPECT_EQ(clashHarmonyChange(true, false, true, true, false),
-            ClashHarmonyChange::kHarmonyToClash);
-  EXPECT_EQ(clashHarmonyChange(true, true, false, true, false), std::nullopt);   // 六沖化六沖
-  EXPECT_EQ(clashHarmonyChange(false, true, false, false, true), std::nullopt);  // nothing moves
+  struct Case {
+    const char* form;
+    bool moves, primaryClash, primaryHarmony, changedClash, changedHarmony;
+    std::optional<ClashHarmonyChange> change;
+  };
+  const Case cases[] = {
+      {"六沖化六合", true, true, false, false, true, ClashHarmonyChange::kClashToHarmony},
+      {"六合化六沖", true, false, true, true, false, ClashHarmonyChange::kHarmonyToClash},
+      {"六沖變六沖", true, true, false, true, false, ClashHarmonyChange::kClashToClash},
+      {"六合變六合", true, false, true, false, true, ClashHarmonyChange::kHarmonyToHarmony},
+      {"六沖化非沖非合", true, true, false, false, false, std::nullopt},
+      {"不動不論", false, true, false, true, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    EXPECT_EQ(clashHarmonyChange(c.moves, c.primaryClash, c.primaryHarmony, c.changedClash,
+                                 c.changedHarmony),
+              c.change);
+  }
 }
 
 TEST(SummaryTest, TrigramChanges) {
@@ -46,7 +60,7 @@ TEST(SummaryTest, TrigramChanges) {
 TEST(SummaryTest, VoidDays) {
   // 甲子旬空戌亥. From a 甲子 day: 戌 on 甲戌 (10 days on), 辰 clashes it on 戊辰 (4), 甲戌 ends
   // the decade (10). From 癸酉, its last day: 戌 the next day, and the void leaves the next day
-  // too.
+  // too. 沖空 is a day of the present decade only: after it the branch is no longer void.
   struct Case {
     const char* day;
     StemBranch sb;
@@ -56,9 +70,15 @@ TEST(SummaryTest, VoidDays) {
   const Case cases[] = {
       {"甲子 戌", {StemIndex(0), BranchIndex(0)}, 10, {10, 4, 10}},
       {"甲子 亥", {StemIndex(0), BranchIndex(0)}, 11, {11, 5, 10}},
-      {"癸酉 戌", {StemIndex(9), BranchIndex(9)}, 10, {1, 7, 1}},
+      {"癸酉 戌：沖空之戊辰已過", {StemIndex(9), BranchIndex(9)}, 10, {1, std::nullopt, 1}},
       {"丙寅 戌：沖空之辰在明日之後", {StemIndex(2), BranchIndex(2)}, 10, {8, 2, 8}},
-      {"戊辰 戌：今日已沖，再沖在十二日後", {StemIndex(4), BranchIndex(4)}, 10, {6, 12, 6}},
+      {"戊辰 戌：今日沖之", {StemIndex(4), BranchIndex(4)}, 10, {6, 0, 6}},
+      {"己巳 戌：戊辰已過，十二日後已出空",
+       {StemIndex(5), BranchIndex(5)},
+       10,
+       {5, std::nullopt, 5}},
+      {"戊戌 辰（甲午旬空辰巳）：今日沖之", {StemIndex(4), BranchIndex(10)}, 4, {6, 0, 6}},
+      {"戊戌 巳：明日己亥沖之", {StemIndex(4), BranchIndex(10)}, 5, {7, 1, 6}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.day);

@@ -37,12 +37,12 @@ std::optional<Triad> fullTriad(const TriadBranches& t, std::span<const TriadBran
   for (const TriadBranch& x : sources) {
     if (x.branch != t.branches[0]) continue;
     for (const TriadBranch& y : sources) {
-      if (y.branch != t.branches[1] || conflict(x, y)) continue;
+      if (y.branch != t.branches[1]) continue;
       for (const TriadBranch& z : sources) {
-        if (z.branch != t.branches[2] || conflict(x, z) || conflict(y, z)) continue;
+        if (z.branch != t.branches[2]) continue;
         const std::array<const TriadBranch*, 3> picked{&x, &y, &z};
         if (stillCount(picked) > 1 || movingCount(picked) < 2) continue;
-        return Triad{t.element, true, std::nullopt, {x, y, z}, std::nullopt};
+        return Triad{t.element, true, std::nullopt, {x, y, z}, std::nullopt, std::nullopt, {}};
       }
     }
   }
@@ -62,7 +62,7 @@ std::optional<Triad> waitingTriad(const TriadBranches& t, std::span<const TriadB
         // In the triad's own order, 長生 帝旺 墓.
         std::vector<TriadBranch> branches{x, y};
         if (missing == 1) std::swap(branches[0], branches[1]);
-        return Triad{t.element, false, gone, std::move(branches), std::nullopt};
+        return Triad{t.element, false, gone, std::move(branches), std::nullopt, std::nullopt, {}};
       }
     }
   }

@@ -44,8 +44,8 @@ constexpr std::array<Column, 9> kColumns{{
     {"旺衰"_big5, 4},
     {"月建"_big5, 6},
     {"日辰"_big5, 8},
-    {"破動"_big5, 8},
-    {"空"_big5, 4},  // 空 a true void, (空) a false one
+    {"破動"_big5, 10},  // (月破) a false break, 月破 a true one
+    {"空"_big5, 4},     // 空 a true void, (空) a false one
     {"長生"_big5, 4},
     {"用神"_big5, 4},  // the line's role towards the use god
 }};
@@ -263,7 +263,9 @@ void printTableRow(Text& out, std::string_view label, const LineName& line, cons
   nextCell([&] { names(out, r.day); });
   nextCell([&] { brokenOrStirred(r, Form::big5, [&](std::string_view w) { out << w; }); });
   nextCell([&] { out << voidMarkText(r, Form::big5); });
-  nextCell([&] { out << big5Name(r.growth); });
+  nextCell([&] {
+    if (shownGrowth(r.growth)) out << big5Name(r.growth);
+  });
   nextCell([&] {
     if (r.role) out << big5Name(*r.role);
   });
@@ -271,6 +273,21 @@ void printTableRow(Text& out, std::string_view label, const LineName& line, cons
   if (notes.blank()) out.trimFrom(rowStart);
   printNotes(out, notes);
   out << '\n';
+}
+
+// 合起 and the other combinations, 沖散, and the tomb: "入墓：日、五爻" and the day that opens it.
+void bookNotes(Pieces& notes, const LineReading& l) {
+  notes.each(l.combination);
+  if (l.scattered) notes.next() << "沖散"_big5;
+  if (!l.tomb) return;
+  const Tomb& t = *l.tomb;
+  notes.next() << (t.withGhost ? "隨鬼入墓："_big5 : "入墓："_big5);
+  if (t.atDay) notes << "日"_big5;
+  for (int line = 1; line <= 6; ++line)
+    if (t.lines & (1u << (line - 1)))
+      notes << (t.atDay || (t.lines & ((1u << (line - 1)) - 1)) ? "、"_big5 : "")
+            << lineWords(line).big5;
+  notes.next() << big5Name(t.opener()) << "沖開"_big5;
 }
 
 void printTable(Text& out, const Chart& c, const Reading& r) {
@@ -290,6 +307,7 @@ void printTable(Text& out, const Chart& c, const Reading& r) {
     notes.clear();
     if (rr.primary.branch == r.body) notes.next() << "卦身"_big5;
     notes.each(rr.primary.spirits);
+    bookNotes(notes, rr.primary);
     printTableRow(out, lineWords(line).big5, {mark, c.primaryKin[row], c.primaryLines[row]},
                   rr.primary, notes);
 
@@ -397,7 +415,16 @@ void printUseGod(Text& out, const Reading& r) {
   printLine(out, kIndent, pieces);
 }
 
-void printTriads(Text& out, const Reading& r) {
+// A date of a timing line, with its year when it is not the cast's: 8月3日, 2025年1月1日.
+template <class Out>
+void printDay(Out& out, boost::gregorian::date d, int castYear) {
+  const auto ymd = d.year_month_day();
+  if (ymd.year != castYear) out << static_cast<int>(ymd.year) << "年"_big5;
+  out << static_cast<int>(ymd.month.as_number()) << "月"_big5
+      << static_cast<int>(ymd.day.as_number()) << "日"_big5;
+}
+
+void printTriads(Text& out, const Reading& r, int castYear) {
   for (std::size_t i = 0; i < r.triads.size(); ++i) {
     const Triad& t = r.triads[i];
     out << (i == 0 ? "合局："_big5 : kIndent) << big5Name(t.element)
@@ -409,17 +436,42 @@ void printTriads(Text& out, const Reading& r) {
     }
     if (t.missing) out << kGap << "待"_big5 << big5Name(*t.missing);
     if (t.toUseGod) out << kGap << big5Name(*t.toUseGod);
+    if (t.toSelf) out << kGap << big5Name(*t.toSelf);
     out << '\n';
+    // 「三合局中若有一空破者，待填滿之日月成之」: each member that holds it back, on a line of its
+    // own.
+    for (const TriadWaitFor& w : t.waits) {
+      out << kIndent << kGap << big5Name(w.branch) << big5Name(w.because) << "，待"_big5;
+      printDay(out, w.date, castYear);
+      out << "成局"_big5 << '\n';
+    }
   }
 }
 
-void printDay(Text& out, boost::gregorian::date d) {
-  const auto ymd = d.year_month_day();
-  out << static_cast<int>(ymd.month.as_number()) << "月"_big5
-      << static_cast<int>(ymd.day.as_number()) << "日"_big5;
+// 世 towards 應, and the use god towards 世: "世應：應剋世　世與應相沖　用神生世".
+void printSelfOther(Text& out, const Reading& r) {
+  bool first = true;
+  const auto bondsText = [&](Bonds bonds, std::string_view a, std::string_view b) {
+    bonds.forEach([&](Bond bond) {
+      if (!first) out << kGap;
+      first = false;
+      switch (bond) {
+        case Bond::kGenerates:
+        case Bond::kControls: out << a << big5Name(bond) << b; break;
+        case Bond::kGeneratedBy:
+        case Bond::kControlledBy: out << b << big5Name(bond) << a; break;
+        default: out << a << "與"_big5 << b << big5Name(bond);
+      }
+    });
+  };
+  out << "世應："_big5;
+  bondsText(r.selfOther.response, "世"_big5, "應"_big5);
+  if (r.selfOther.useGod) bondsText(*r.selfOther.useGod, "用神"_big5, "世"_big5);
+  out << '\n';
 }
 
-void printSummary(Text& out, const Reading& r, int moving) {
+void printSummary(Text& out, const Reading& r, int moving, boost::gregorian::date today) {
+  const int castYear = static_cast<int>(today.year());
   out << "動靜："_big5;
   if (r.movement)
     out << big5Name(*r.movement);
@@ -432,11 +484,17 @@ void printSummary(Text& out, const Reading& r, int moving) {
   for (std::size_t i = 0; i < r.voidTiming.size(); ++i) {
     const VoidTiming& v = r.voidTiming[i];
     out << (i == 0 ? "空期："_big5 : kIndent) << big5Name(v.branch) << kGap << "填實"_big5;
-    printDay(out, v.fill);
+    printDay(out, v.fill, castYear);
+    // 沖空 falls within the present decade: today, a later day of it, or it has passed.
     out << kGap << "沖空"_big5;
-    printDay(out, v.clash);
+    if (!v.clash)
+      out << "已過"_big5;
+    else if (*v.clash == today)
+      out << "今日"_big5;
+    else
+      printDay(out, *v.clash, castYear);
     out << kGap << "出空"_big5;
-    printDay(out, v.leave);
+    printDay(out, v.leave, castYear);
     out << '\n';
   }
 }
@@ -528,8 +586,10 @@ void printReading(std::ostream& stream, const Chart& c, const Reading& r, bool c
   out << '\n';
   printTable(out, c, r);
   out << '\n';
-  printSummary(out, r, moving);
-  printTriads(out, r);
+  const boost::gregorian::date today = dayPillarDate(c.dated);
+  printSummary(out, r, moving, today);
+  printTriads(out, r, static_cast<int>(today.year()));
+  printSelfOther(out, r);
   printUseGod(out, r);
   printBody(out, r);
   printSpirits(out, r);

@@ -63,24 +63,29 @@ TEST_F(DetailTest, WorkedExampleByteForByte) {
       "本卦：天風姤　　變卦：澤風大過　遊魂\n"
       "互卦：乾為天\n"
       "\n"
-      "爻位 　六親地支 旺衰 月建　 日辰　　 破動　　 空　 長生 用神 附註\n"
-      "上爻 　父母戌土 死　 剋　　 　　　　 　　　　 (空) 帝旺 仇神\n"
-      "　變 　父母未土 死　 剋　　 害　　　 　　　　 　　 帝旺 　　 退神　貴人\n"
-      "五爻 　兄弟申金 囚　 沖刑　 　　　　 月破　　 　　 死　 忌神\n"
-      "四爻 應官鬼午火 相　 生　　 剋沖　　 暗動　　 　　 胎　 　　 卦身　災煞\n"
-      "三爻 　兄弟酉金 囚　 　　　 　　　　 　　　　 　　 死　 忌神 桃花\n"
-      "二爻 　子孫亥水 休　 合　　 扶　　　 　　　　 (空) 帝旺 原神\n"
-      "　伏 　妻財寅木 旺　 臨　　 生　　　 　　　　 　　 沐浴 用神 伏出：旺相　月生扶\n"
-      "                                                             日生扶　飛生伏\n"
-      "                                                             飛爻空破休囚\n"
-      "                                                             飛爻受沖剋　祿神\n"
-      "                                                             驛馬\n"
-      "初爻 世父母丑土 死　 剋　　 合　　　 　　　　 　　 帝旺 仇神 貴人　天醫\n"
+      "爻位 　六親地支 旺衰 月建　 日辰　　 破動　　　 空　 長生 用神 附註\n"
+      "上爻 　父母戌土 死　 剋　　 　　　　 　　　　　 (空) 帝旺 仇神\n"
+      "　變 　父母未土 死　 剋　　 害　　　 　　　　　 　　 帝旺 　　 退神　貴人\n"
+      "五爻 　兄弟申金 囚　 沖刑　 　　　　 (月破)　　 　　 　　 忌神\n"
+      "四爻 應官鬼午火 相　 生　　 剋沖　　 暗動　　　 　　 　　 　　 卦身　災煞\n"
+      "                                                               入墓：上爻\n"
+      "                                                               辰沖開\n"
+      "三爻 　兄弟酉金 囚　 　　　 　　　　 　　　　　 　　 　　 忌神 桃花\n"
+      "二爻 　子孫亥水 休　 合　　 扶　　　 　　　　　 (空) 帝旺 原神 合起\n"
+      "　伏 　妻財寅木 旺　 臨　　 生　　　 　　　　　 　　 　　 用神 伏出：旺相\n"
+      "                                                               月生扶　日生扶\n"
+      "                                                               飛生伏\n"
+      "                                                               飛爻空破休囚\n"
+      "                                                               飛爻受沖剋　祿神\n"
+      "                                                               驛馬\n"
+      "初爻 世父母丑土 死　 剋　　 合　　　 　　　　　 　　 帝旺 仇神 貴人　天醫　合起\n"
       "\n"
       "動靜：獨發\n"
       "空期：戌　填實3月11日　沖空3月5日　出空3月11日\n"
       "　　　亥　填實3月12日　沖空3月6日　出空3月11日\n"
-      "合局：火局　寅月　午四爻暗動　戌上爻動　用神所生\n"
+      "合局：火局　寅月　午四爻暗動　戌上爻動　用神所生　局生世\n"
+      "　　　　戌空，待3月11日成局\n"
+      "世應：應生世　用神剋世\n"
       "用神：妻財　二爻伏神寅木（取伏神）　旺　月臨　日生　伏出\n"
       "　　　又見於：月建寅\n"
       "　　　動爻生之：無　動爻剋之：無　原神靜　忌神靜\n"
@@ -120,7 +125,7 @@ TEST_F(DetailTest, WorkedExampleByteForByte) {
 // without a use god: each table row keeps its cells at fixed byte offsets whatever the tags, and
 // every line fits an 80-column terminal (a Big5 byte is a column).
 TEST_F(DetailTest, TableColumnsStayAlignedWithinEightyColumns) {
-  constexpr std::size_t kBlanks[] = {4, 15, 20, 27, 36, 45, 50, 55, 60};  // after each cell
+  constexpr std::size_t kBlanks[] = {4, 15, 20, 27, 36, 47, 52, 57, 62};  // after each cell
   const std::string_view days[] = {"甲子"_big5, "丁卯"_big5, "庚午"_big5, "癸酉"_big5,
                                    "丙子"_big5, "己卯"_big5, "壬午"_big5, "乙酉"_big5};
   const std::string_view months[] = {"丙寅"_big5, "己巳"_big5, "壬申"_big5, "乙亥"_big5};
@@ -155,7 +160,7 @@ TEST_F(DetailTest, HexagramLabelsAndTheStillCast) {
             std::string::npos)
       << toUtf8(all);
   EXPECT_NE(all.find("\n卦身：巳（不上卦）\n"_big5), std::string::npos);
-  EXPECT_NE(all.find("\n動靜：六爻亂動\n"_big5), std::string::npos);
+  EXPECT_NE(all.find("\n動靜：六爻亂動　六沖變六沖\n"_big5), std::string::npos);
   // A still cast: no changed column or heading, and 六爻安靜.
   const std::string still = detailOf(kWorked, "777888");
   EXPECT_NE(still.find("\n本卦：地天泰　六合\n互卦：雷澤歸妹\n"_big5), std::string::npos)

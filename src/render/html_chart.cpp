@@ -82,7 +82,7 @@ void tableRow(Page& page, std::string_view kind, std::string_view label, std::st
   page.tag("<tr class=\"").tag(kind).tag("\">");
   page.cell(label, "th").cell(mark).cell(line).cell(page.name(r.strength));
   page.cell(page.joined(r.month)).cell(page.joined(r.day)).cell(broken);
-  page.cell(voidMarkText(r, form)).cell(page.name(r.growth));
+  page.cell(voidMarkText(r, form)).cell(shownGrowth(r.growth) ? page.name(r.growth) : "");
   page.cell(r.role ? page.name(*r.role) : "").cell(notes);
   page.tag("</tr>\n");
 }

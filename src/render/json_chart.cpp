@@ -93,6 +93,26 @@ void hexagramJson(JsonWriter& w, const ChartHexagram& h, const HexagramReading& 
   });
 }
 
+// True and false breaks, combinations, 沖散 and the tomb of a line.
+void bookTagsJson(JsonWriter& w, const LineReading& r) {
+  w.key<"breakKind">().orNull(
+      r.breakKind, [&](BreakKind k) { w.string(k == BreakKind::kTrue ? "true" : "false"); });
+  names(w.key<"combination">(), r.combination, kTokens<kCombinationNames>);
+  w.key<"scattered">().boolean(r.scattered);
+  w.key<"tomb">().orNull(r.tomb, [&](const Tomb& t) {
+    w.object([&] {
+      w.key<"branch">().text(nameIn(kTokens<kBranchNames>, t.branch));
+      w.key<"atDay">().boolean(t.atDay);
+      w.key<"lines">().array([&] {
+        for (int line = 1; line <= 6; ++line)
+          if (t.lines & (1u << (line - 1))) w.number(line);
+      });
+      w.key<"withGhost">().boolean(t.withGhost);
+      w.key<"opens">().text(nameIn(kTokens<kBranchNames>, t.opener()));
+    });
+  });
+}
+
 // The reading's fields of a line, after the line's own.
 void readingJson(JsonWriter& w, const LineReading& r) {
   w.key<"void">().boolean(r.isVoid);
@@ -109,6 +129,7 @@ void readingJson(JsonWriter& w, const LineReading& r) {
     w.string(r.trueVoid ? "true" : "false");
   else
     w.null();
+  bookTagsJson(w, r);
 }
 
 void roleJson(JsonWriter& w, const LineReading& r) {
@@ -126,8 +147,11 @@ constexpr std::array<std::string_view, 10> kUseRuleKeys{
     "unharmed", "lower",  "hidden",    "absent"};
 constexpr std::array<std::string_view, 6> kTriadSourceKeys{"moving", "hiddenMoving", "changed",
                                                            "still",  "month",        "day"};
-constexpr std::array<std::string_view, 5> kToUseGodKeys{"same", "generates", "controls",
-                                                        "generatedBy", "controlledBy"};
+constexpr std::array<std::string_view, 6> kToUseGodKeys{"same",        "generates",    "controls",
+                                                        "generatedBy", "controlledBy", "member"};
+constexpr std::array<std::string_view, 7> kBondKeys{
+    "same", "generates", "generatedBy", "controls", "controlledBy", "combines", "clashes"};
+constexpr std::array<std::string_view, 3> kTriadWaitKeys{"void", "broken", "tomb"};
 
 void useGodJson(JsonWriter& w, const std::optional<UseGodReading>& use) {
   if (!use) return w.null();
@@ -171,6 +195,16 @@ void triadJson(JsonWriter& w, const Triad& t) {
     });
     w.key<"toUseGod">().orNull(
         t.toUseGod, [&](ToUseGod to) { w.string(kToUseGodKeys[static_cast<std::size_t>(to)]); });
+    w.key<"toSelf">().orNull(
+        t.toSelf, [&](ToSelf to) { w.string(kToUseGodKeys[static_cast<std::size_t>(to)]); });
+    w.key<"waits">().array([&] {
+      for (const TriadWaitFor& wait : t.waits)
+        w.object([&] {
+          w.key<"branch">().text(nameIn(kTokens<kBranchNames>, wait.branch));
+          w.key<"because">().string(kTriadWaitKeys[static_cast<std::size_t>(wait.because)]);
+          w.key<"date">().string(isoDate(wait.date));
+        });
+    });
   });
 }
 
@@ -196,9 +230,19 @@ void summaryJson(JsonWriter& w, const Reading& r) {
       w.object([&] {
         w.key<"branch">().text(nameIn(kTokens<kBranchNames>, v.branch));
         w.key<"fill">().string(isoDate(v.fill));
-        w.key<"clash">().string(isoDate(v.clash));
+        w.key<"clash">().orNull(v.clash, [&](boost::gregorian::date d) { w.string(isoDate(d)); });
         w.key<"leave">().string(isoDate(v.leave));
       });
+  });
+  const auto bondsJson = [&](Bonds bonds) {
+    w.array(
+        [&] { bonds.forEach([&](Bond b) { w.string(kBondKeys[static_cast<std::size_t>(b)]); }); });
+  };
+  // 世 towards 應, and the use god towards 世.
+  w.key<"selfOther">().object([&] {
+    w.key<"response">();
+    bondsJson(r.selfOther.response);
+    w.key<"useGod">().orNull(r.selfOther.useGod, [&](Bonds b) { bondsJson(b); });
   });
 }
 

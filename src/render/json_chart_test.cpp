@@ -122,11 +122,17 @@ TEST(JsonChartTest, TheReadingOfTheWorkedExample) {
   EXPECT_EQ(top["primary"], json::parse(R"({"relative": "父母", "stemBranch": "壬戌",
       "element": "土", "yang": true, "moving": true, "void": true, "strength": "死",
       "month": ["剋"], "day": [], "growth": "帝旺", "monthBroken": false, "dayBroken": false,
-      "hiddenMoving": false, "voidFilled": false, "voidKind": "false", "role": null})"));
+      "hiddenMoving": false, "voidFilled": false, "voidKind": "false", "breakKind": null,
+      "combination": [], "scattered": false, "tomb": null, "role": null})"));
   EXPECT_EQ(top["changed"]["day"], json({"害"}));
   EXPECT_EQ(top["change"], json({"退神"}));
   EXPECT_EQ(doc["rows"][1]["change"], json::array());
   EXPECT_EQ(doc["rows"][1]["primary"]["monthBroken"], true);
+  EXPECT_EQ(doc["rows"][1]["primary"]["breakKind"], "false");  // the moving 戌 generates 申
+  EXPECT_EQ(doc["rows"][4]["primary"]["combination"], json({"合起"}));  // 亥, the 寅 month
+  // 午, whose tomb is the moving 戌 on 上爻: the 辰 day opens it.
+  EXPECT_EQ(doc["rows"][2]["primary"]["tomb"], json::parse(R"({"branch": "戌", "atDay": false,
+      "lines": [6], "withGhost": false, "opens": "辰"})"));
   EXPECT_EQ(doc["rows"][2]["primary"]["hiddenMoving"], true);
   const json& hidden = doc["rows"][4]["hidden"];
   EXPECT_EQ(hidden["strength"], "旺");
@@ -170,6 +176,10 @@ TEST(JsonChartTest, NearBoundariesAndTheHourBeforeMidnight) {
   EXPECT_EQ(late["nearBoundaries"][0]["other"], "乙亥");
 }
 
+json plainRead(const Chart& chart) {
+  return json::parse(chartJson(chart, makeReading(chart)));
+}
+
 // The second layer on the worked example: 妻財 absent, taken from the hidden 寅 under 二爻.
 TEST(JsonChartTest, UseGodTriadsAndSummary) {
   const testing::ScopedTz zone("Asia/Taipei");
@@ -192,13 +202,18 @@ TEST(JsonChartTest, UseGodTriadsAndSummary) {
       "branches": [{"branch": "寅", "from": "month", "line": null},
                    {"branch": "午", "from": "hiddenMoving", "line": 4},
                    {"branch": "戌", "from": "moving", "line": 6}],
-      "toUseGod": "generatedBy"}])"));
+      "toUseGod": "generatedBy", "toSelf": "generates",
+      "waits": [{"branch": "戌", "because": "void", "date": "2024-03-11"}]}])"));
+  // 世 丑 and 應 午: 午火生丑土; the use god 寅 controls 世.
+  EXPECT_EQ(doc["selfOther"], json::parse(R"({"response": ["generatedBy"],
+      "useGod": ["controls"]})"));
   EXPECT_EQ(doc["movement"], "獨發");
   EXPECT_EQ(doc["clashHarmonyChange"], nullptr);
   EXPECT_EQ(doc["trigramChange"], json::array());
   EXPECT_EQ(doc["voidTiming"], json::parse(R"([
       {"branch": "戌", "fill": "2024-03-11", "clash": "2024-03-05", "leave": "2024-03-11"},
       {"branch": "亥", "fill": "2024-03-12", "clash": "2024-03-06", "leave": "2024-03-11"}])"));
+  EXPECT_EQ(plainRead(chart)["selfOther"]["useGod"], nullptr);
 
   // Without --use: no use god, no roles; 乾為天 wholly into 坤為地 is 六沖 into 六沖.
   const Chart all = makeChart(chart.dated, *castFromLineNumbers("999999"));
@@ -206,7 +221,7 @@ TEST(JsonChartTest, UseGodTriadsAndSummary) {
   EXPECT_EQ(plain["useGod"], nullptr);
   EXPECT_EQ(plain["rows"][0]["primary"]["role"], nullptr);
   EXPECT_EQ(plain["movement"], "六爻亂動");
-  EXPECT_EQ(plain["clashHarmonyChange"], nullptr);
+  EXPECT_EQ(plain["clashHarmonyChange"], "六沖變六沖");
 }
 
 }  // namespace

@@ -15,14 +15,14 @@
 namespace shiheng {
 
 // The school's choices, as the reading states them. Other schools differ on each.
-inline constexpr std::array<Words, 21> kConventions{
+inline constexpr std::array<Words, 28> kConventions{
     "子時自 23:00 起，取次日的子時為時柱；日柱到 00:00 才換。"_words,
     "年以立春為界。"_words,
     "月以十二節為界（立春、驚蟄、清明等），不以中氣。"_words,
     "變卦的六親依本卦之宮的五行而定。"_words,
     "卦身：陽世從子、陰世從午，自初爻數至世爻。"_words,
     "長生十二宮：水土同宮，土隨水長生於申。"_words,
-    "靜爻逢日沖，月令旺相為暗動，休囚死為日破；動爻無日破（《增刪卜易》）。"_words,
+    "靜爻逢日沖，旺相不月破為暗動，餘為日破；動爻無日破（《增刪卜易》）。"_words,
     "三刑逐對而論：子卯相刑，寅巳申、丑戌未兩兩相刑，辰午酉亥自刑。"_words,
     "貴人：甲戊庚牛羊，乙己鼠猴鄉，丙丁豬雞位，壬癸兔蛇藏，六辛逢虎馬。"_words,
     "羊刃取祿神的下一支（如甲祿在寅，刃在卯），十干皆同。"_words,
@@ -31,11 +31,18 @@ inline constexpr std::array<Words, 21> kConventions{
     "卦之伏吟：內外卦乾震互化，納支相同。"_words,
     "爻支與月建、日辰同為臨，不作扶，亦不作刑。"_words,
     "靜爻旬空不月破而逢日沖為沖空，空逢沖而有用，不作日破、暗動。"_words,
-    "旺不為空：旺相、明動或得日生扶臨者為假空（空）；月破者為真空。"_words,
+    "旺不為空：旺相、明動或得日、動爻生扶者為假空（空）；月破者為真空。"_words,
     "用神多現：先動爻，次臨月日，次持世、持應，次不空不破，次不受沖。"_words,
     "用神多現而皆不能分者取下爻；因空破而讓者列為應期之候。"_words,
     "合局：明動、暗動、動爻之變、月建、日辰補支，靜爻至多一支，須兩動爻。"_words,
+    "動爻與其變爻可同成局（半合則否）；局中旬空、月破、入墓者待填實沖開。"_words,
     "伏神：伏神終不得出者有五（《增刪卜易》）；生扶伏神之動爻只計明動。"_words,
+    "月破：靜而無日辰、動爻生扶者為到底破（月破），餘為假破（(月破)）。"_words,
+    "沖散：動爻逢日沖，休囚而無動爻生扶、不化回頭生者為散；旺相有氣不散。"_words,
+    "合：靜爻逢月日動爻合為合起；動爻逢月日合為合絆，逢動爻合為合好。"_words,
+    "動爻化出之爻回頭相合為化扶；兩靜爻不論合。"_words,
+    "入墓：墓於日辰或動爻；世爻墓於動官鬼為隨鬼入墓；沖墓之日開墓。"_words,
+    "長生十二宮只示長生、帝旺、墓、絕（生旺墓絕章）；JSON 列全十二宮。"_words,
     "節氣時刻取自節氣資料檔；隨附者以 ERFA 算太陽視黃經，UTC+8。"_words,
 };
 
@@ -74,12 +81,18 @@ constexpr std::string_view voidMarkText(const LineReading& r, Form form) {
   return (r.trueVoid ? "空"_words : "(空)"_words).in(form);
 }
 
-// 月破, 日破 and 暗動, those that hold, each given to `put`.
+// 月破 (a true break) or (月破) (a false one), 日破 and 暗動, those that hold, each given to `put`.
 template <class Put>
 void brokenOrStirred(const LineReading& r, Form form, Put put) {
-  if (r.monthBroken) put("月破"_words.in(form));
+  if (r.monthBroken)
+    put((r.breakKind == BreakKind::kFalse ? "(月破)"_words : "月破"_words).in(form));
   if (r.dayBroken) put("日破"_words.in(form));
   if (r.hiddenMoving) put("暗動"_words.in(form));
+}
+
+// 生旺墓絕章: of the twelve stages only 長生, 帝旺, 墓 and 絕 count, and only they are shown.
+constexpr bool shownGrowth(Growth g) {
+  return g == Growth::kBirth || g == Growth::kPeak || g == Growth::kTomb || g == Growth::kCut;
 }
 
 // The notes of a hidden spirit's row, each given to `put(head, note)`: its relation to its flying

@@ -137,6 +137,7 @@ enum class ToUseGod : std::uint8_t {
   kControls,      // controls the use god
   kGeneratedBy,   // the use god generates it
   kControlledBy,  // the use god controls it
+  kMember,        // the use god is a member of the triad (用神入局)
 };
 
 // Where a branch of a triad (三合局) comes from.
@@ -185,7 +186,44 @@ enum class Movement : std::uint8_t {
 };
 
 // A 六沖 hexagram changing into a 六合 one, or the other way.
-enum class ClashHarmonyChange : std::uint8_t { kClashToHarmony, kHarmonyToClash };
+enum class ClashHarmonyChange : std::uint8_t {
+  kClashToHarmony,
+  kHarmonyToClash,
+  kClashToClash,
+  kHarmonyToHarmony,
+};
+
+// A combination (六合) that holds a line, by what combines it and whether it moves (六合章).
+enum class Combination : std::uint8_t {
+  kRisen,    // 合起: a still line combined by the month, the day or a moving line
+  kBound,    // 合絆: a moving line combined by the month or the day
+  kFriends,  // 合好: a moving line combined by another moving line
+  kHelped,   // 化扶: a moving line combined by its own changed line
+};
+
+// How one party stands to another (世 to 應, the use god to 世).
+enum class Bond : std::uint8_t {
+  kSame,          // 比和
+  kGenerates,     // the first generates the second
+  kGeneratedBy,   // the second generates the first
+  kControls,      // the first controls the second
+  kControlledBy,  // the second controls the first
+  kCombines,      // 合
+  kClashes,       // 沖
+};
+
+// A triad (三合局) towards 世: as ToUseGod, and 世 a member of it.
+enum class ToSelf : std::uint8_t {
+  kSame,
+  kGenerates,
+  kControls,
+  kGeneratedBy,
+  kControlledBy,
+  kMember,
+};
+
+// Why a member of a full triad holds it back until a later day (三合局中若有一空破者…).
+enum class TriadWait : std::uint8_t { kVoid, kBroken, kTomb };
 
 // The stars (神煞) of the day and the month.
 enum class Spirit : std::uint8_t {
@@ -479,12 +517,46 @@ inline constexpr std::array<NameRow, 4> kRoles{{
     {"仇神", "仇神"},
 }};
 
-inline constexpr std::array<NameRow, 5> kToUseGods{{
+inline constexpr std::array<NameRow, 6> kToUseGods{{
     {"同用神", "同用神"},
     {"生用神", "生用神"},
     {"剋用神", "克用神"},
     {"用神所生", "用神所生"},
     {"用神所剋", "用神所克"},
+    {"用神入局", "用神入局"},
+}};
+
+inline constexpr std::array<NameRow, 6> kToSelves{{
+    {"局比和世", "局比和世"},
+    {"局生世", "局生世"},
+    {"局剋世", "局克世"},
+    {"世生局", "世生局"},
+    {"世剋局", "世克局"},
+    {"世在局", "世在局"},
+}};
+
+inline constexpr std::array<NameRow, 4> kCombinations{{
+    {"合起", "合起"},
+    {"合絆", "合绊"},
+    {"合好", "合好"},
+    {"化扶", "化扶"},
+}};
+
+// A bond as a verb between its two parties; 比和, 合 and 沖 take none.
+inline constexpr std::array<NameRow, 7> kBonds{{
+    {"比和", "比和"},
+    {"生", "生"},
+    {"生", "生"},
+    {"剋", "克"},
+    {"剋", "克"},
+    {"相合", "相合"},
+    {"相沖", "相冲"},
+}};
+
+inline constexpr std::array<NameRow, 3> kTriadWaits{{
+    {"空", "空"},
+    {"月破", "月破"},
+    {"入墓", "入墓"},
 }};
 
 inline constexpr std::array<NameRow, 6> kTriadSources{{
@@ -528,9 +600,11 @@ inline constexpr std::array<NameRow, 4> kMovements{{
     {"六爻亂動", "六爻乱动"},
 }};
 
-inline constexpr std::array<NameRow, 2> kClashHarmonyChanges{{
+inline constexpr std::array<NameRow, 4> kClashHarmonyChanges{{
     {"六沖化六合", "六冲化六合"},
     {"六合化六沖", "六合化六冲"},
+    {"六沖變六沖", "六冲变六冲"},
+    {"六合變六合", "六合变六合"},
 }};
 
 // By line number, from the bottom.
@@ -575,9 +649,13 @@ inline constexpr auto& kBlockedNames = kWordsOf<names_detail::kBlockeds>;
 inline constexpr auto& kFreedNames = kWordsOf<names_detail::kFreeds>;
 inline constexpr auto& kMovementNames = kWordsOf<names_detail::kMovements>;
 inline constexpr auto& kClashHarmonyChangeNames = kWordsOf<names_detail::kClashHarmonyChanges>;
+inline constexpr auto& kToSelfNames = kWordsOf<names_detail::kToSelves>;
+inline constexpr auto& kCombinationNames = kWordsOf<names_detail::kCombinations>;
+inline constexpr auto& kBondNames = kWordsOf<names_detail::kBonds>;
+inline constexpr auto& kTriadWaitNames = kWordsOf<names_detail::kTriadWaits>;
 
 // Every table of names, for the checks that walk them all.
-inline constexpr std::array<std::span<const Words>, 30> kAllNames{
+inline constexpr std::array<std::span<const Words>, 34> kAllNames{
     kStemNames,       kBranchNames,      kElementNames,
     kTrigramNames,    kHexagramNames,    kHexagramShortNames,
     kGenerationNames, kRelativeNames,    kBeastNames,
@@ -588,6 +666,8 @@ inline constexpr std::array<std::span<const Words>, 30> kAllNames{
     kUseWhoNames,     kUseRuleNames,     kRoleNames,
     kToUseGodNames,   kTriadSourceNames, kBlockedNames,
     kFreedNames,      kMovementNames,    kClashHarmonyChangeNames,
+    kToSelfNames,     kCombinationNames, kBondNames,
+    kTriadWaitNames,
 };
 
 inline constexpr int kSpiritCount = static_cast<int>(kSpiritNames.size());
@@ -692,6 +772,18 @@ constexpr const Words& words(Movement x) {
 }
 constexpr const Words& words(ClashHarmonyChange x) {
   return names_detail::of(kClashHarmonyChangeNames, x);
+}
+constexpr const Words& words(ToSelf x) {
+  return names_detail::of(kToSelfNames, x);
+}
+constexpr const Words& words(Combination x) {
+  return names_detail::of(kCombinationNames, x);
+}
+constexpr const Words& words(Bond x) {
+  return names_detail::of(kBondNames, x);
+}
+constexpr const Words& words(TriadWait x) {
+  return names_detail::of(kTriadWaitNames, x);
 }
 constexpr const Words& lineWords(int line) {
   return kLineNames[static_cast<std::size_t>(line - 1) % kLineNames.size()];
