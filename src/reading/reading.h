@@ -11,8 +11,10 @@
 #include "chart/chart.h"
 #include "reading/hidden_out.h"
 #include "reading/near_boundaries.h"
+#include "reading/plum_blossom.h"
 #include "reading/rules.h"
 #include "reading/spirits.h"
+#include "reading/text_choice.h"
 #include "reading/triads.h"
 #include "vocabulary/cycle.h"
 
@@ -94,6 +96,9 @@ struct Reading {
   std::optional<ClashHarmonyChange> clashHarmonyChange;
   std::optional<Change> innerChange, outerChange;  // the trigrams' 反吟 and 伏吟
   std::vector<VoidTiming> voidTiming;
+
+  TextChoice text;                         // which of the classic's words to read
+  std::optional<PlumBlossom> plumBlossom;  // 體用, for a cast with one moving line
 };
 
 Reading makeReading(const Chart& chart, int marginMinutes = kDefaultMarginMinutes,
