@@ -1,6 +1,7 @@
 #include "render/html_chart.h"
 
 #include "render/markup.h"
+#include "render/passages.h"
 #include "render/reading_text.h"
 #include "render/svg_chart.h"
 #include "vocabulary/names.h"
@@ -23,6 +24,7 @@ constexpr std::string_view kStyle =
     "th,td{border:1px solid #ccc;padding:2px 6px;text-align:left}"
     "th{background:#eee}"
     "tr.changed td,tr.hidden td{color:#555}"
+    "p{margin:4px 0;line-height:1.6}p.rule{color:#555}"
     "pre{background:#fff;border:1px solid #ddd;padding:8px;overflow-x:auto;font-size:.85rem;"
     "font-family:'WenQuanYi Zen Hei Mono','Noto Sans Mono CJK TC','Noto Sans Mono CJK "
     "SC',monospace}";
@@ -145,6 +147,16 @@ std::string chartHtml(const Chart& c, const Reading& reading, Script script,
       .tag(kStyle)
       .tag("</style>\n</head>\n<body>\n<main>\n");
   page.tag("<figure>\n").tag(chartSvg(c, script, question)).tag("</figure>\n");
+  // The classic's words that the cast reads, under the picture.
+  page.tag("<h2>").text(page.in("占辭"_words)).tag("</h2>\n<p class=\"rule\">");
+  page.text(page.name(reading.text.rule)).tag("</p>\n");
+  for (std::size_t i = 0; i < reading.text.count; ++i) {
+    const Passage& p = reading.text.passages[i];
+    page.tag(p.leading && reading.text.count > 1 ? "<p class=\"leading\"><b>" : "<p><b>");
+    page.text(page.name(p.hexagram)).tag("</b>　").text(passageText(p, script));
+    if (p.leading && reading.text.count > 1) page.text(page.in("（為主）"_words));
+    page.tag("</p>\n");
+  }
   page.tag("<h2>").text(page.in("斷卦"_words)).tag("</h2>\n");
   readingTable(page, c, reading);
   // The rest of the reading as the detail view writes it, without the table just given.

@@ -4,6 +4,7 @@
 
 #include "render/detail.h"
 #include "render/markup.h"
+#include "render/passages.h"
 #include "render/reading_text.h"
 #include "render/text_chart.h"
 #include "vocabulary/big5.h"
@@ -183,7 +184,7 @@ std::string chartTitle(const Chart& chart, Script script) {
 }
 
 std::string chartSvg(const Chart& c, Script script, std::optional<std::string_view> question,
-                     const Reading* detail) {
+                     const Reading* detail, const TextChoice* passages) {
   Svg svg(script);
   int y = 44;
   std::string body;
@@ -254,17 +255,20 @@ std::string chartSvg(const Chart& c, Script script, std::optional<std::string_vi
   }
   y += 16 + 6 * kRowHeight;
 
-  if (detail) {
+  // Lines as the text outputs write them, in the reading's fixed-width font.
+  const auto lines = [&](std::string_view text) {
     y += 16;
-    const std::string text = readingText(c, *detail, script);
+    while (text.starts_with('\n')) text.remove_prefix(1);
     for (std::size_t start = 0; start < text.size();) {
       const std::size_t end = std::min(text.find('\n', start), text.size());
       y += 20;
-      svg.text(kBeastX, y, std::string_view(text).substr(start, end - start),
+      svg.text(kBeastX, y, text.substr(start, end - start),
                "class=\"reading\" xml:space=\"preserve\"");
       start = end + 1;
     }
-  }
+  };
+  if (passages) lines(passagesText(*passages, script));
+  if (detail) lines(readingText(c, *detail, script));
   y += 24;
 
   svg.document().swap(body);

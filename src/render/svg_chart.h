@@ -21,9 +21,10 @@ inline constexpr std::string_view kMovingMarkColour = "#c62828";
 // lunar date, both headings and the six rows with bars; with `detail`, the reading under it as
 // the detail view writes it. No script, no external resource: every character drawn goes through
 // markupText.
+// With `text`, the classic's passages it chose come between the chart and the reading.
 std::string chartSvg(const Chart& chart, Script script,
                      std::optional<std::string_view> question = std::nullopt,
-                     const Reading* detail = nullptr);
+                     const Reading* detail = nullptr, const TextChoice* text = nullptr);
 
 // "蓍衡排盤：天風姤 → 澤風大過", the title of the picture and of the page, in UTF-8 of `script`.
 std::string chartTitle(const Chart& chart, Script script);
