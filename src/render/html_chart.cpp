@@ -152,8 +152,8 @@ std::string chartHtml(const Chart& c, const Reading& reading, Script script,
   page.text(page.name(reading.text.rule)).tag("</p>\n");
   for (std::size_t i = 0; i < reading.text.count; ++i) {
     const Passage& p = reading.text.passages[i];
-    page.tag(p.leading && reading.text.count > 1 ? "<p class=\"leading\"><b>" : "<p><b>");
-    page.text(page.name(p.hexagram)).tag("</b>　").text(passageText(p, script));
+    page.tag(p.leading && reading.text.count > 1 ? "<p class=\"leading\"><strong>" : "<p><strong>");
+    page.text(page.name(p.hexagram)).tag("</strong>　").text(passageText(p, script));
     if (p.leading && reading.text.count > 1) page.text(page.in("（為主）"_words));
     page.tag("</p>\n");
   }
