@@ -12,11 +12,23 @@ struct ClassicPassages {
   std::string_view allLines;              // 用九, 用六
 };
 
-// By number; constinit, so the text costs nothing until it is read.
-constinit const std::array<ClassicPassages, 64> kClassicText{{
+// By number. Constant data, so reading the text costs nothing until it is printed.
+constexpr std::array<ClassicPassages, 64> kClassicText{{
 #include "hexagram/classic_text.inc"
 }};
 
+constexpr bool everyPassageWritten() {
+  for (std::size_t h = 0; h < kClassicText.size(); ++h) {
+    const ClassicPassages& p = kClassicText[h];
+    if (p.judgment.empty() || p.allLines.empty() != (h > 1)) return false;
+    for (std::string_view line : p.lines)
+      if (line.empty()) return false;
+  }
+  return true;
+}
+static_assert(everyPassageWritten(), "64 卦辭, 384 爻辭, and 用九 and 用六 alone");
+
+// Big5 has none of these; CP950 has 恒 but BIG5 does not, and the program may meet either.
 constexpr std::array<Big5StandIn, 4> kBig5StandIns{{
     {"无", "無"},
     {"牀", "床"},
