@@ -86,8 +86,8 @@ _shiheng() {
   case ${words[0]-} in
     "")
       candidates=(--lines --method --time-cast --numbers --hexagrams --at --lunar --day-from
-        --question --save --detail --use --conventions --margin --utf8 --big5 --gb18030 --json
-        --svg --html --simplified --traditional)
+        --question --save --detail --use --conventions --margin --text --utf8 --big5 --gb18030
+        --json --svg --html --simplified --traditional)
       [[ $given == " " ]] && candidates+=(--help --version) extra=(journal)
       ;;
     journal)

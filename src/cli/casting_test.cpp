@@ -9,6 +9,7 @@
 
 #include "calendar/solar_term_fixture.h"
 #include "cli/run.h"
+#include "hexagram/classic_text.h"
 
 namespace shiheng {
 namespace {
@@ -68,6 +69,66 @@ TEST_F(CastingTest, TimeCastOnPinnedMoments) {
     EXPECT_EQ(j["lines"], c.lines);
     EXPECT_EQ(j["primary"]["name"], c.primary);
   }
+}
+
+// 體用 (《梅花易數》) of the README's time cast and of two number casts, all in the 寅 month (木);
+// none where more or fewer lines than one move.
+TEST_F(CastingTest, BodyAndUse) {
+  const struct {
+    std::vector<std::string> args;
+    const char* expected;
+  } cases[] = {
+      // 火天大有, the third line: 體 離火, 相 in a 木 month; 用 乾金; 互 兌 over 乾; 乾 becomes 兌.
+      {{"--time-cast", "--at", "2024-03-01 10:30"},
+       R"({"body": {"trigram": "離", "element": "火"}, "use": {"trigram": "乾", "element": "金"},
+           "relation": "體剋用",
+           "nuclear": [{"trigram": "兌", "element": "金", "relation": "體剋"},
+                       {"trigram": "乾", "element": "金", "relation": "體剋"}],
+           "changed": {"trigram": "兌", "element": "金", "relation": "體剋"},
+           "bodyStrength": "相"})"},
+      // 火風鼎, the second line: 用 巽木 生體; 巽 becomes 艮土.
+      {{"--numbers", "3", "5", "--at", "2024-03-01 10:30"},
+       R"({"body": {"trigram": "離", "element": "火"}, "use": {"trigram": "巽", "element": "木"},
+           "relation": "用生體",
+           "nuclear": [{"trigram": "兌", "element": "金", "relation": "體剋"},
+                       {"trigram": "乾", "element": "金", "relation": "體剋"}],
+           "changed": {"trigram": "艮", "element": "土", "relation": "體生"},
+           "bodyStrength": "相"})"},
+      // 天地否, the fifth line: 體 坤土, 死 in a 木 month; 用 乾金, 體生用; 互 巽 over 艮; 乾
+      // becomes 離火, 生體.
+      {{"--numbers", "1", "8", "5", "--at", "2024-03-01 10:30"},
+       R"({"body": {"trigram": "坤", "element": "土"}, "use": {"trigram": "乾", "element": "金"},
+           "relation": "體生用",
+           "nuclear": [{"trigram": "巽", "element": "木", "relation": "剋體"},
+                       {"trigram": "艮", "element": "土", "relation": "比和"}],
+           "changed": {"trigram": "離", "element": "火", "relation": "生體"},
+           "bodyStrength": "死"})"},
+      {{"--lines", "977779", "--at", "2024-03-01 10:30"}, "null"},
+      {{"--lines", "777777", "--at", "2024-03-01 10:30"}, "null"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(chart(c.args)["plumBlossom"], json::parse(c.expected));
+  }
+}
+
+// The JSON always holds the words of the classic that 考變占 chose.
+TEST_F(CastingTest, TheClassicsWords) {
+  const json time = chart({"--time-cast", "--at", "2024-03-01 10:30"});
+  EXPECT_EQ(time["text"]["rule"], "一爻變，占本卦變爻");
+  EXPECT_EQ(time["text"]["passages"], json::array({{{"hexagram", "火天大有"},
+                                                    {"line", 3},
+                                                    {"text", lineText(HexagramIndex(13), 3)},
+                                                    {"leading", true}}}));
+  const json qian = chart({"--lines", "999999"});
+  EXPECT_EQ(qian["text"]["rule"], "六爻變，乾坤占二用");
+  EXPECT_EQ(qian["text"]["passages"], json::array({{{"hexagram", "乾為天"},
+                                                    {"line", 7},
+                                                    {"text", allLinesText(HexagramIndex(0))},
+                                                    {"leading", true}}}));
+  const json still = chart({"--lines", "777777"});
+  EXPECT_EQ(still["text"]["passages"][0]["line"], nullptr);
+  EXPECT_EQ(still["text"]["passages"][0]["text"], judgmentText(HexagramIndex(0)));
 }
 
 // Every method is recorded, with the numbers where they made the cast.

@@ -33,19 +33,6 @@
 namespace shiheng {
 namespace {
 
-// The code point of a UTF-8 character, "U+1F600".
-std::string codePoint(std::string_view utf8) {
-  if (utf8.empty()) return "?";
-  const auto lead = static_cast<unsigned char>(utf8[0]);
-  const std::size_t length = utf8Length(lead);
-  char32_t cp = length == 1 ? lead : lead & (0x7Fu >> length);
-  for (std::size_t k = 1; k < length && k < utf8.size(); ++k)
-    cp = (cp << 6) | (static_cast<unsigned char>(utf8[k]) & 0x3Fu);
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
-  return buffer;
-}
-
 // Text of the journal (UTF-8) in the output's character set, never failing on what the journal
 // holds: a control character (a damaged journal may hold one) shows as \xNN, and a character
 // that the character set has no form for as its code point, U+262F. Line breaks and tabs pass

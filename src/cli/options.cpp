@@ -280,6 +280,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   CLI::Option* svgFlag = app.add_flag("--svg")->disable_flag_override();
   CLI::Option* htmlFlag = app.add_flag("--html")->disable_flag_override();
   CLI::Option* detailFlag = app.add_flag("--detail")->disable_flag_override();
+  CLI::Option* textFlag = app.add_flag("--text")->disable_flag_override();
   CLI::Option* helpFlag = app.add_flag("-h,--help")->disable_flag_override();
   CLI::Option* versionFlag = app.add_flag("--version")->disable_flag_override();
   std::vector<CLI::Option*> withValue = {linesOption,  atOption,    questionOption, marginOption,
@@ -288,7 +289,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
       linesOption,   atOption,        questionOption,  marginOption, methodOption, lunarOption,
       dayFromOption, timeCastFlag,    useOption,       saveFlag,     utf8Flag,     big5Flag,
       gb18030Flag,   simplifiedFlag,  traditionalFlag, jsonFlag,     svgFlag,      htmlFlag,
-      detailFlag,    conventionsFlag, helpFlag,        versionFlag};
+      detailFlag,    conventionsFlag, helpFlag,        versionFlag,  textFlag};
   const std::vector<CLI::Option*> withValues = {numbersOption, hexagramsOption};
   // --utf8, --big5, --gb18030; --simplified, --traditional: of the chart and of the journal's
   std::vector<CLI::Option*> charsetFlags[3] = {{utf8Flag}, {big5Flag}, {gb18030Flag}};
@@ -459,6 +460,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   options.version = versionFlag->count() > 0;
   options.save = saveFlag->count() > 0;
   options.detail = detailFlag->count() > 0;
+  options.text = textFlag->count() > 0;
   options.conventions = conventionsFlag->count() > 0;
   if (questionOption->count() > 0) options.question = question;
   if (linesOption->count() > 0) {
@@ -600,7 +602,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   for (const CLI::Option* o :
        {linesOption, atOption, questionOption, marginOption, saveFlag, jsonFlag, svgFlag, htmlFlag,
         detailFlag, methodOption, lunarOption, dayFromOption, numbersOption, hexagramsOption,
-        timeCastFlag, useOption, conventionsFlag})
+        timeCastFlag, useOption, conventionsFlag, textFlag})
     if (o->count() > 0)
       return OptionError{
           o->get_name() + std::string(" 是排盤的選項，不能與 journal 同用。"_big5), {}, {}};
@@ -692,7 +694,7 @@ constexpr std::string_view kProgramUsage =
     "               | --numbers A B [C] | --hexagrams 本卦 [變卦]]\n"
     "              [--at \"YYYY-MM-DD HH:MM[:SS]\" | --lunar \"YYYY-MM-DD HH:MM[:SS]\"]\n"
     "              [--day-from 0|23] [--question 占事] [--save] [--detail]\n"
-    "              [--use 用神] [--conventions] [--margin 分鐘]\n"
+    "              [--use 用神] [--conventions] [--margin 分鐘] [--text]\n"
     "              [--json | --svg | --html]\n"
     "              [--utf8 | --big5 | --gb18030] [--simplified | --traditional]\n"_big5;
 
@@ -738,10 +740,15 @@ constexpr std::string_view kProgramHelp =
     "  --detail        先印盤，再印斷卦的細節：各爻的旺衰、月日生剋、動爻的變化、\n"
     "                  飛伏出否、卦身、六沖六合、合局、空亡應期、神煞、近界提醒；可與\n"
     "                  --utf8、--big5 同用；與 --json 同用仍只輸出 JSON\n"
+    "                  只一爻動時（時間、數字起卦皆是）另列梅花易數的體用、互卦、\n"
+    "                  變卦與卦氣，例如 --detail --numbers 3 5\n"
     "  --use 用神      所問之事的用神：父母 兄弟 子孫 妻財 官鬼 世 應（或 parents\n"
     "                  siblings offspring wealth officer self other），細節與 JSON\n"
     "                  據以標出原神、忌神、仇神，並列其旺衰、動靜與合局\n"
     "  --conventions   在細節之後印出所用的取法（含 --detail）\n"
+    "  --text          盤後印出依朱熹〈考變占〉所取的卦辭、爻辭（《周易本義》），\n"
+    "                  有 --detail 時再印細節；--svg 同用時印在圖中盤下；JSON 與\n"
+    "                  HTML 總是含有；例如 --text --lines 877779\n"
     "  --margin 分鐘   此刻前後幾分鐘內有換柱時提醒（立春換年、節換月、00:00 換日、\n"
     "                  單數整點換時），見於細節與 JSON；預設 15，0 不提醒，最多 1440\n"
     "  --question 占事 所問之事，印在標題下一行，也寫入 JSON\n"

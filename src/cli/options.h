@@ -49,6 +49,7 @@ struct Options {
   bool svg = false;                           // --svg: the chart as a picture
   bool html = false;                          // --html: a web page of it
   bool detail = false;                        // --detail: the chart and then its reading
+  bool text = false;                          // --text: the classic's words that the cast reads
   int marginMinutes = kDefaultMarginMinutes;  // --margin: for the near-boundary notes
   std::optional<UseWho> use;                  // --use: the use god (用神)
   bool conventions = false;                   // --conventions: after the detail view

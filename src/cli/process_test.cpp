@@ -127,7 +127,7 @@ TEST_F(ProcessTest, TheDetailViewFollowsTheChart) {
   EXPECT_TRUE(conventions.out.starts_with(chart)) << toUtf8(conventions.out);
   EXPECT_NE(conventions.out.find("\n用神：妻財　二爻伏神寅木（取伏神）"_big5), std::string::npos)
       << toUtf8(conventions.out);
-  EXPECT_TRUE(conventions.out.ends_with(std::string("UTC+8。\n"_big5) + prompt))
+  EXPECT_TRUE(conventions.out.ends_with(std::string("辰戌丑未月為土。\n"_big5) + prompt))
       << toUtf8(conventions.out);
 }
 

@@ -18,6 +18,7 @@
 #include "render/html_chart.h"
 #include "render/json_chart.h"
 #include "render/output_encoding.h"
+#include "render/passages.h"
 #include "render/svg_chart.h"
 #include "render/text_chart.h"
 #include "vocabulary/big5.h"
@@ -216,7 +217,8 @@ int run(const std::vector<std::string>& args, const Environment& env) {
     // --conventions brings the reading with it, as on the text chart.
     const bool detail = options->detail || options->conventions;
     env.out << (options->svg ? chartSvg(chart, script, jsonQuestion, detail ? &reading : nullptr,
-                                        options->conventions)
+                                        options->conventions,
+                                        options->text ? &reading.text : nullptr)
                              : chartHtml(chart, reading, script, jsonQuestion,
                                          chartJson(chart, reading, jsonQuestion, script),
                                          options->conventions));
@@ -230,11 +232,20 @@ int run(const std::vector<std::string>& args, const Environment& env) {
   // The plain chart computes no reading unless it is saved.
   std::optional<Reading> reading;
   const bool detail = options->detail || options->conventions;
-  if (detail || options->save) reading = makeReading(chart, options->marginMinutes, options->use);
-  if (detail)
+  if (detail || options->save || options->text)
+    reading = makeReading(chart, options->marginMinutes, options->use);
+  if (options->text) {
+    // The classic's words between the chart and the reading, in the output's own characters.
+    printChart(out, chart, !detail || chart.primary.pattern != chart.changed.pattern);
+    out << std::flush;
+    writeRaw(out,
+             inCharset(passagesText(reading->text, outBuf.encoding().script), outBuf.encoding()));
+    if (detail) printReading(out, chart, *reading, options->conventions);
+  } else if (detail) {
     printDetail(out, chart, *reading, options->conventions);
-  else
+  } else {
     printChart(out, chart);
+  }
   if (written(env.out, err, "the chart") != 0) return 1;
   // Saved once the chart is out: a failed save still leaves the chart on the screen.
   const int saved = options->save ? save(chart, *reading) : 0;

@@ -56,6 +56,29 @@ class RunTest : public ::testing::Test {
   testing::ScopedTz zone_{"Asia/Taipei"};
 };
 
+// --text: the chart as ever, then the words of the classic, then with --detail the reading as
+// ever; in the output's own characters: Big5 writes 無 for the edition's 无, UTF-8 keeps it.
+TEST_F(RunTest, TheClassicsWordsComeBetweenTheChartAndTheReading) {
+  const auto chart = [&](std::vector<std::string> args) {
+    for (const char* a : {"--lines", "877779"}) args.push_back(a);  // 姤's top line moves
+    const Outcome o = run(args, "UTF-8", false);
+    EXPECT_EQ(o.status, 0) << o.err;
+    return o.out;
+  };
+  const std::string plain = chart({}), detail = chart({"--detail"});
+  const std::string text = chart({"--text"});
+  ASSERT_TRUE(text.starts_with(plain));
+  const std::string passages = text.substr(plain.size());
+  EXPECT_TRUE(passages.starts_with("\n占辭：一爻變，占本卦變爻\n天風姤　上九："_big5)) << passages;
+  EXPECT_NE(passages.find("無咎"_big5), std::string::npos);
+  EXPECT_EQ(chart({"--text", "--detail"}), plain + passages + detail.substr(plain.size()));
+
+  const std::string utf8 = chart({"--text", "--utf8"});
+  EXPECT_NE(utf8.find("\n天風姤　上九："), std::string::npos);
+  EXPECT_NE(utf8.find("无咎"), std::string::npos);
+  EXPECT_EQ(utf8.find("無咎"), std::string::npos);
+}
+
 // The usage and every message come in the locale's character set into a pipe as on a terminal,
 // whatever the chart's character set; the chart keeps Big5 into a pipe.
 TEST_F(RunTest, MessagesAndTheUsageFollowTheLocaleWhereverTheyGo) {

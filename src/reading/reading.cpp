@@ -1,6 +1,7 @@
 #include "reading/reading.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "reading/summary.h"
 #include "reading/use_god.h"
@@ -388,6 +389,14 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
     for (Triad& t : r.triads) t.toUseGod = toUseGod(r.useGod->element, t.element);
   readTriadTies(chart, r);
   readSelfOther(chart, r);
+
+  unsigned moving = 0;
+  for (int line = 1; line <= 6; ++line)
+    if (chart.cast.lines[rowOf(line)].moving()) moving |= 1u << (line - 1);
+  r.text = chooseText(chart.primary.hexagram, chart.changed.hexagram, moving);
+  if (std::has_single_bit(moving))
+    r.plumBlossom =
+        plumBlossom(chart.primary.pattern, std::countr_zero(moving) + 1, elementOf(r.monthBranch));
   return r;
 }
 

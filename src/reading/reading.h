@@ -12,8 +12,10 @@
 #include "reading/book_tags.h"
 #include "reading/hidden_out.h"
 #include "reading/near_boundaries.h"
+#include "reading/plum_blossom.h"
 #include "reading/rules.h"
 #include "reading/spirits.h"
+#include "reading/text_choice.h"
 #include "reading/triads.h"
 #include "vocabulary/cycle.h"
 
@@ -109,6 +111,9 @@ struct Reading {
   std::optional<Change> innerChange, outerChange;  // the trigrams' 反吟 and 伏吟
   std::vector<VoidTiming> voidTiming;
   SelfOther selfOther;
+
+  TextChoice text;                         // which of the classic's words to read
+  std::optional<PlumBlossom> plumBlossom;  // 體用, for a cast with one moving line
 };
 
 Reading makeReading(const Chart& chart, int marginMinutes = kDefaultMarginMinutes,

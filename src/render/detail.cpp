@@ -559,6 +559,28 @@ void printNearBoundaries(Text& out, const Reading& r) {
   }
 }
 
+// 《梅花易數》's body and use, for a cast with one moving line.
+void printPlumBlossom(Text& out, const Reading& r) {
+  if (!r.plumBlossom) return;
+  const PlumBlossom& p = *r.plumBlossom;
+  const auto trigram = [&](TrigramIndex t) { out << big5Name(t) << big5Name(elementOf(t)); };
+  out << "體用：體"_big5;
+  trigram(p.body);
+  out << kGap << "用"_big5;
+  trigram(p.use);
+  out << kGap << useWords(p.relation).big5 << kGap << "卦氣"_big5 << big5Name(p.bodyStrength)
+      << '\n'
+      << kIndent << "互卦"_big5;
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (i > 0) out << "、"_big5;
+    trigram(p.nuclear[i]);
+    out << big5Name(p.nuclearRelation[i]);
+  }
+  out << kGap << "變卦"_big5;
+  trigram(p.changed);
+  out << big5Name(p.changedRelation) << '\n';
+}
+
 int movingLines(const Reading& r) {
   int moving = 0;
   for (const RowReading& rr : r.rows) moving += rr.moving;
@@ -592,6 +614,7 @@ void printReading(std::ostream& stream, const Chart& c, const Reading& r, bool c
   printSelfOther(out, r);
   printUseGod(out, r);
   printBody(out, r);
+  printPlumBlossom(out, r);
   printSpirits(out, r);
   printNearBoundaries(out, r);
   const std::string note = elevenPmNote(r, Form::big5);

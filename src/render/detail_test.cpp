@@ -90,6 +90,9 @@ TEST_F(DetailTest, WorkedExampleByteForByte) {
       "　　　又見於：月建寅\n"
       "　　　動爻生之：無　動爻剋之：無　原神靜　忌神靜\n"
       "卦身：午（四爻）\n"
+      // One line moves: 《梅花易數》's body 巽木, 旺 in the 寅 month, and the use 乾金.
+      "體用：體巽木　用乾金　用剋體　卦氣旺\n"
+      "　　　互卦乾金剋體、乾金剋體　變卦兌金剋體\n"
       "神煞：日干　貴人丑未　祿神寅　羊刃卯　文昌巳\n"
       "　　　日支　驛馬寅　桃花酉　華蓋辰　將星子　劫煞巳　災煞午\n"
       "　　　月支　天醫丑\n"

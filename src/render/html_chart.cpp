@@ -1,6 +1,7 @@
 #include "render/html_chart.h"
 
 #include "render/markup.h"
+#include "render/passages.h"
 #include "render/reading_text.h"
 #include "render/svg_chart.h"
 #include "vocabulary/names.h"
@@ -29,7 +30,8 @@ constexpr std::string_view kStyle =
     "dl{background:#fff;border:1px solid #ddd;padding:8px;margin:0 0 16px;font-size:.875rem}"
     "dl{display:grid;grid-template-columns:auto 1fr;gap:2px 8px}"
     "dt{grid-column:1;font-weight:bold}dd{grid-column:2;margin:0}dt.line{grid-column:1/-1}"
-    "ol{font-size:.875rem;padding-left:1.5em}";
+    "ol{font-size:.875rem;padding-left:1.5em}"
+    "p{margin:4px 0;line-height:1.6}p.rule{color:#555}";
 
 class Page {
  public:
@@ -187,6 +189,16 @@ std::string chartHtml(const Chart& c, const Reading& reading, Script script,
       .tag(kStyle)
       .tag("</style>\n</head>\n<body>\n<main>\n");
   page.tag("<figure>\n").tag(chartSvg(c, script, question)).tag("</figure>\n");
+  // The classic's words that the cast reads, under the picture.
+  page.tag("<h2>").text(page.in("占辭"_words)).tag("</h2>\n<p class=\"rule\">");
+  page.text(page.name(reading.text.rule)).tag("</p>\n");
+  for (std::size_t i = 0; i < reading.text.count; ++i) {
+    const Passage& p = reading.text.passages[i];
+    page.tag(p.leading && reading.text.count > 1 ? "<p class=\"leading\"><strong>" : "<p><strong>");
+    page.text(page.name(p.hexagram)).tag("</strong>　").text(passageText(p, script));
+    if (p.leading && reading.text.count > 1) page.text(page.in("（為主）"_words));
+    page.tag("</p>\n");
+  }
   page.tag("<h2>").text(page.in("斷卦"_words)).tag("</h2>\n");
   readingTable(page, c, reading);
   // The rest of the reading as the detail view writes it, without the table just given.

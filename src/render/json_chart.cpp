@@ -8,6 +8,7 @@
 #include "calendar/local_time.h"
 #include "calendar/lunar_calendar.h"
 #include "render/json_writer.h"
+#include "render/passages.h"
 #include "render/reading_text.h"
 #include "vocabulary/cycle.h"
 #include "vocabulary/names.h"
@@ -311,6 +312,54 @@ void nearBoundaryJson(JsonWriter& w, const NearBoundary& b) {
   });
 }
 
+// The passages that 考變占 chose, in the script's characters.
+void textJson(JsonWriter& w, const TextChoice& choice, Script script) {
+  w.object([&] {
+    w.key<"rule">().text(nameIn(kTokens<kTextRuleNames>, choice.rule));
+    w.key<"passages">().array([&] {
+      for (std::size_t i = 0; i < choice.count; ++i) {
+        const Passage& p = choice.passages[i];
+        w.object([&] {
+          w.key<"hexagram">().text(nameIn(kTokens<kHexagramNames>, p.hexagram));
+          w.key<"line">();
+          if (p.line == Passage::kJudgment)
+            w.null();
+          else
+            w.number(p.line);
+          w.key<"text">().string(passageText(p, script));
+          w.key<"leading">().boolean(p.leading);
+        });
+      }
+    });
+  });
+}
+
+void plumBlossomJson(JsonWriter& w, const std::optional<PlumBlossom>& plum) {
+  w.orNull(plum, [&](const PlumBlossom& p) {
+    const auto trigram = [&](TrigramIndex t) {
+      w.key<"trigram">().text(nameIn(kTokens<kTrigramNames>, t));
+      w.key<"element">().text(nameIn(kTokens<kElementNames>, elementOf(t)));
+    };
+    const auto related = [&](TrigramIndex t, ToBody relation) {
+      w.object([&] {
+        trigram(t);
+        w.key<"relation">().text(nameIn(kTokens<kToBodyNames>, relation));
+      });
+    };
+    w.object([&] {
+      w.key<"body">().object([&] { trigram(p.body); });
+      w.key<"use">().object([&] { trigram(p.use); });
+      w.key<"relation">().text(nameIn(kTokens<kUseToBodyNames>, p.relation));
+      w.key<"nuclear">().array([&] {
+        for (std::size_t i = 0; i < 2; ++i) related(p.nuclear[i], p.nuclearRelation[i]);
+      });
+      w.key<"changed">();
+      related(p.changed, p.changedRelation);
+      w.key<"bodyStrength">().text(nameIn(kTokens<kStrengthNames>, p.bodyStrength));
+    });
+  });
+}
+
 }  // namespace
 
 std::string chartJson(const Chart& c, const Reading& reading,
@@ -385,6 +434,8 @@ std::string chartJson(const Chart& c, const Reading& reading,
       for (const Triad& t : reading.triads) triadJson(w, t);
     });
     summaryJson(w, reading);
+    textJson(w.key<"text">(), reading.text, script);
+    plumBlossomJson(w.key<"plumBlossom">(), reading.plumBlossom);
   });
   return std::move(w).take();
 }

@@ -15,7 +15,7 @@
 namespace shiheng {
 
 // The school's choices, as the reading states them. Other schools differ on each.
-inline constexpr std::array<Words, 28> kConventions{
+inline constexpr std::array<Words, 32> kConventions{
     "子時自 23:00 起，取次日的子時為時柱；日柱到 00:00 才換。"_words,
     "年以立春為界。"_words,
     "月以十二節為界（立春、驚蟄、清明等），不以中氣。"_words,
@@ -44,6 +44,10 @@ inline constexpr std::array<Words, 28> kConventions{
     "入墓：墓於日辰或動爻；世爻墓於動官鬼為隨鬼入墓；沖墓之日開墓。"_words,
     "長生十二宮只示長生、帝旺、墓、絕（生旺墓絕章）；JSON 列全十二宮。"_words,
     "節氣時刻取自節氣資料檔；隨附者以 ERFA 算太陽視黃經，UTC+8。"_words,
+    "卦爻辭依朱熹《周易本義》（四庫全書本），取辭依《易學啟蒙》〈考變占〉。"_words,
+    "Big5 無之字以近形代之（無、床、群、恆）；UTF-8、GB18030、JSON 照原書。"_words,
+    "體用依《梅花易數》：一爻動時，不動之卦為體，動爻之卦為用。"_words,
+    "體之卦氣：以月建的五行論旺相休囚死，辰戌丑未月為土。"_words,
 };
 
 // The first convention for the schools that turn the day at 23:00, in place of kConventions[0].

@@ -4,6 +4,7 @@
 
 #include "render/detail.h"
 #include "render/markup.h"
+#include "render/passages.h"
 #include "render/reading_text.h"
 #include "render/text_chart.h"
 #include "vocabulary/big5.h"
@@ -200,19 +201,22 @@ std::string chartTitle(const Chart& chart, Script script) {
 }
 
 std::string chartSvg(const Chart& c, Script script, std::optional<std::string_view> question,
-                     const Reading* detail, bool conventions) {
+                     const Reading* detail, bool conventions, const TextChoice* passages) {
   Svg svg(script);
+  const std::string said = passages ? passagesText(*passages, script) : std::string();
   const std::string text = detail ? readingText(c, *detail, script, conventions) : std::string();
-  // As wide as the reading's longest line, the chart in the middle.
+  // As wide as the longest line of the passages and the reading, the chart in the middle.
   std::size_t cells = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::size_t n = 0;
-    for (std::size_t i = start; i < end; i += utf8Length(static_cast<unsigned char>(text[i])))
-      n += static_cast<unsigned char>(text[i]) < 0x80 ? 1u : 2u;
-    cells = std::max(cells, n);
-    start = end + 1;
-  }
+  for (const std::string* lines : {&said, &text})
+    for (std::size_t start = 0; start < lines->size();) {
+      const std::size_t end = std::min(lines->find('\n', start), lines->size());
+      std::size_t n = 0;
+      for (std::size_t i = start; i < end;
+           i += utf8Length(static_cast<unsigned char>((*lines)[i])))
+        n += static_cast<unsigned char>((*lines)[i]) < 0x80 ? 1u : 2u;
+      cells = std::max(cells, n);
+      start = end + 1;
+    }
   const int width =
       std::max(kWidth, static_cast<int>(static_cast<double>(cells) * kReadingCell) + 2 * kBeastX);
   int y = 44;
@@ -297,16 +301,20 @@ std::string chartSvg(const Chart& c, Script script, std::optional<std::string_vi
   y += 16 + 6 * kRowHeight;
   if (width > kWidth) svg.raw("</g>\n");
 
-  if (detail) {
+  // Lines as the text outputs write them, in the reading's fixed-width font.
+  const auto lines = [&](std::string_view block) {
     y += 16;
-    for (std::size_t start = 0; start < text.size();) {
-      const std::size_t end = std::min(text.find('\n', start), text.size());
+    while (block.starts_with('\n')) block.remove_prefix(1);
+    for (std::size_t start = 0; start < block.size();) {
+      const std::size_t end = std::min(block.find('\n', start), block.size());
       y += 20;
-      svg.text(kBeastX, y, std::string_view(text).substr(start, end - start),
+      svg.text(kBeastX, y, block.substr(start, end - start),
                "class=\"reading\" xml:space=\"preserve\"");
       start = end + 1;
     }
-  }
+  };
+  if (passages) lines(said);
+  if (detail) lines(text);
   y += 24;
 
   svg.document().swap(body);

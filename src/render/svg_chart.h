@@ -19,12 +19,14 @@ inline constexpr std::string_view kMovingMarkColour = "#c62828";
 
 // The title, the question (UTF-8, as typed) when one was asked, the date with its pillars and the
 // lunar date, both headings and the six rows with bars; with `detail`, the reading under it as
-// the detail view writes it, and with `conventions` the school's choices after it. A still cast
-// draws no changed hexagram. No fixed size: a viewBox, so that the picture takes its box's width.
-// No script, no external resource: every character drawn goes through markupText.
+// the detail view writes it, and with `conventions` the school's choices after it; with `passages`,
+// the classic's passages it chose come between the chart and the reading. A still cast draws no
+// changed hexagram. No fixed size: a viewBox, so that the picture takes its box's width. No
+// script, no external resource: every character drawn goes through markupText.
 std::string chartSvg(const Chart& chart, Script script,
                      std::optional<std::string_view> question = std::nullopt,
-                     const Reading* detail = nullptr, bool conventions = false);
+                     const Reading* detail = nullptr, bool conventions = false,
+                     const TextChoice* passages = nullptr);
 
 // "蓍衡排盤：天風姤 → 澤風大過", the title of the picture and of the page, in UTF-8 of `script`;
 // "蓍衡排盤：乾為天" for a still cast.

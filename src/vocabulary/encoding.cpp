@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -129,6 +130,18 @@ std::optional<std::string> toUtf8From(std::string_view text, const char* codeset
   std::string out;
   if (convertAll(cd.get(), text, out)) return std::nullopt;
   return out;
+}
+
+std::string codePoint(std::string_view utf8) {
+  if (utf8.empty()) return "?";
+  const auto lead = static_cast<unsigned char>(utf8[0]);
+  const std::size_t length = utf8Length(lead);
+  char32_t cp = length == 1 ? lead : lead & (0x7Fu >> length);
+  for (std::size_t k = 1; k < length && k < utf8.size(); ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(utf8[k]) & 0x3Fu);
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
+  return buffer;
 }
 
 }  // namespace shiheng

@@ -46,6 +46,10 @@ const char* big5Codeset();
 // as it is: that is what a terminal without a configured locale sends nowadays.
 std::optional<std::string> toUtf8From(std::string_view text, const char* codeset);
 
+// The code point of a UTF-8 character, "U+1F600": how a character that a character set lacks is
+// shown.
+std::string codePoint(std::string_view utf8);
+
 // Whether the bytes are well-formed UTF-8.
 bool isUtf8(std::string_view text);
 

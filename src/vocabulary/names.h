@@ -225,6 +225,27 @@ enum class ToSelf : std::uint8_t {
 // Why a member of a full triad holds it back until a later day (三合局中若有一空破者…).
 enum class TriadWait : std::uint8_t { kVoid, kBroken, kTomb };
 
+// Which of the classic's words the cast reads (朱熹《易學啟蒙·考變占》), by how many lines move.
+enum class TextRule : std::uint8_t {
+  kNoneMoves,   // the primary's 卦辭
+  kOneMoves,    // the moving line's 爻辭
+  kTwoMove,     // both moving lines' 爻辭, the upper leading
+  kThreeMove,   // both 卦辭, the primary leading
+  kFourMove,    // the changed hexagram's two still lines, the lower leading
+  kFiveMove,    // the changed hexagram's still line
+  kAllMoveUse,  // 乾 and 坤: 用九, 用六
+  kAllMove,     // the changed hexagram's 卦辭
+};
+
+// How a trigram stands to the body (體) of a plum-blossom reading, by their elements.
+enum class ToBody : std::uint8_t {
+  kGenerates,      // 生體
+  kBodyControls,   // 體剋
+  kSame,           // 比和
+  kBodyGenerates,  // 體生
+  kControls,       // 剋體
+};
+
 // The stars (神煞) of the day and the month.
 enum class Spirit : std::uint8_t {
   kNoble,      // 貴人
@@ -607,6 +628,33 @@ inline constexpr std::array<NameRow, 4> kClashHarmonyChanges{{
     {"六合變六合", "六合变六合"},
 }};
 
+inline constexpr std::array<NameRow, 8> kTextRules{{
+    {"六爻不變，占本卦卦辭", "六爻不变，占本卦卦辞"},
+    {"一爻變，占本卦變爻", "一爻变，占本卦变爻"},
+    {"二爻變，占本卦二變爻，上爻為主", "二爻变，占本卦二变爻，上爻为主"},
+    {"三爻變，占本卦及之卦卦辭，本卦為主", "三爻变，占本卦及之卦卦辞，本卦为主"},
+    {"四爻變，占之卦二不變爻，下爻為主", "四爻变，占之卦二不变爻，下爻为主"},
+    {"五爻變，占之卦不變爻", "五爻变，占之卦不变爻"},
+    {"六爻變，乾坤占二用", "六爻变，乾坤占二用"},
+    {"六爻變，占之卦卦辭", "六爻变，占之卦卦辞"},
+}};
+
+// The use trigram (用) to the body, then any trigram to it.
+inline constexpr std::array<NameRow, 5> kUseToBodies{{
+    {"用生體", "用生体"},
+    {"體剋用", "体克用"},
+    {"比和", "比和"},
+    {"體生用", "体生用"},
+    {"用剋體", "用克体"},
+}};
+inline constexpr std::array<NameRow, 5> kToBodies{{
+    {"生體", "生体"},
+    {"體剋", "体克"},
+    {"比和", "比和"},
+    {"體生", "体生"},
+    {"剋體", "克体"},
+}};
+
 // By line number, from the bottom.
 inline constexpr std::array<NameRow, 6> kLines{{
     {"初爻", "初爻"},
@@ -653,9 +701,12 @@ inline constexpr auto& kToSelfNames = kWordsOf<names_detail::kToSelves>;
 inline constexpr auto& kCombinationNames = kWordsOf<names_detail::kCombinations>;
 inline constexpr auto& kBondNames = kWordsOf<names_detail::kBonds>;
 inline constexpr auto& kTriadWaitNames = kWordsOf<names_detail::kTriadWaits>;
+inline constexpr auto& kTextRuleNames = kWordsOf<names_detail::kTextRules>;
+inline constexpr auto& kUseToBodyNames = kWordsOf<names_detail::kUseToBodies>;
+inline constexpr auto& kToBodyNames = kWordsOf<names_detail::kToBodies>;
 
 // Every table of names, for the checks that walk them all.
-inline constexpr std::array<std::span<const Words>, 34> kAllNames{
+inline constexpr std::array<std::span<const Words>, 37> kAllNames{
     kStemNames,       kBranchNames,      kElementNames,
     kTrigramNames,    kHexagramNames,    kHexagramShortNames,
     kGenerationNames, kRelativeNames,    kBeastNames,
@@ -668,6 +719,7 @@ inline constexpr std::array<std::span<const Words>, 34> kAllNames{
     kFreedNames,      kMovementNames,    kClashHarmonyChangeNames,
     kToSelfNames,     kCombinationNames, kBondNames,
     kTriadWaitNames,
+    kTextRuleNames,   kUseToBodyNames,   kToBodyNames,
 };
 
 inline constexpr int kSpiritCount = static_cast<int>(kSpiritNames.size());
@@ -784,6 +836,16 @@ constexpr const Words& words(Bond x) {
 }
 constexpr const Words& words(TriadWait x) {
   return names_detail::of(kTriadWaitNames, x);
+}
+constexpr const Words& words(TextRule x) {
+  return names_detail::of(kTextRuleNames, x);
+}
+constexpr const Words& words(ToBody x) {
+  return names_detail::of(kToBodyNames, x);
+}
+// The use trigram's relation to the body: 用生體, 體剋用, ...
+constexpr const Words& useWords(ToBody x) {
+  return names_detail::of(kUseToBodyNames, x);
 }
 constexpr const Words& lineWords(int line) {
   return kLineNames[static_cast<std::size_t>(line - 1) % kLineNames.size()];

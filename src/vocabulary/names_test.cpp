@@ -107,6 +107,10 @@ struct Exception {
 };
 constexpr Exception kExceptions[] = {
     {U'乾', U'干', U'乾', "乾 is the trigram and 乾為天; 干 would read as the 干 of 天干"},
+    // The classic's rare characters whose Simplified forms lie beyond the BMP, in few fonts.
+    {U'繻', U'𦈡', U'繻', "繻有衣袽 (既濟): 𦈡 is outside the BMP and most fonts"},
+    {U'纆', U'𬙊', U'纆', "係用徽纆 (坎): 𬙊 is outside the BMP and most fonts"},
+    {U'餗', U'𫗧', U'餗', "覆公餗 (鼎): 𫗧 is outside the BMP and most fonts"},
 };
 
 // The characters in which OpenCC's conversion of `traditional` differs from `ours`; each must be
