@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 
 #include "calendar/local_time.h"
@@ -55,6 +56,8 @@ class StoredText {
                                                          : encoding.codeset.c_str());
   }
   std::string operator()(std::string_view utf8, bool lines = false) const {
+    // Nearly all stored text is printable as it is: checked in one pass, then converted whole.
+    if (!lines && printable(utf8, Charset::utf8)) return encoded(utf8);
     std::string out;
     std::size_t start = 0;
     for (std::size_t end = 0; end <= utf8.size(); ++end) {
@@ -69,7 +72,10 @@ class StoredText {
 
  private:
   std::string encoded(std::string_view utf8) const {
-    if (!encoder_) return std::string(utf8);
+    // ASCII is the same in every character set a locale writes.
+    if (!encoder_ || std::all_of(utf8.begin(), utf8.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      return std::string(utf8);
     std::string out;
     while (!utf8.empty()) {
       auto converted = encoder_->convert(utf8);
@@ -192,8 +198,12 @@ int list(const JournalCommand& command, Journal& journal, const Environment& env
   const std::string outcome = printedIn(encoding, "  有結果"_big5);
   const std::string noOutcome = printedIn(encoding, "  　　　"_big5);
   std::string line;
+  // The 64 names, each converted once.
+  std::map<std::string, std::string, std::less<>> names;
   const auto hexagram = [&](const std::string& name) {
-    line += stored(named(name));
+    auto it = names.find(name);
+    if (it == names.end()) it = names.emplace(name, stored(named(name))).first;
+    line += it->second;
     // Names are three or four characters: pad to four so that the columns line up.
     for (std::size_t n = characters(name); n < 4; ++n) line += space;
   };
@@ -302,20 +312,22 @@ int show(const JournalCommand& command, const Journal& journal, const Environmen
   return written(out, err, "the output");
 }
 
+// The confirmations go where --save's does: on standard error, in the locale's character set.
 int outcome(const JournalCommand& command, Journal& journal, const Environment& env,
-            std::ostream& out, std::ostream& err) {
+            std::ostream& err) {
   auto text = typedText(command.text, "journal outcome", env, true);
   if (const auto* message = std::get_if<1>(&text)) {
     err << "shiheng: " << *message << std::endl;
     return 2;
   }
   journal.addOutcome(command.id, {std::get<0>(text), utcTimestamp(env.utcNow())});
-  out << "已記下第 "_big5 << command.id << " 號的結果。\n"_big5;
-  return written(out, err, "the output");
+  err << "shiheng: "
+      << "已記下第 "_big5 << command.id << " 號的結果。"_big5 << std::endl;
+  return 0;
 }
 
 int import(const JournalCommand& command, Journal& journal, const Environment& env,
-           std::ostream& out, std::ostream& err) {
+           std::ostream& err) {
   ImportCount count;
   if (command.file == "-") {
     if (!env.in) {
@@ -336,9 +348,10 @@ int import(const JournalCommand& command, Journal& journal, const Environment& e
     count = journal.importLines(
         in, std::string("「"_big5) + quoted(command.file, Charset::big5) + std::string("」"_big5));
   }
-  out << "匯入 "_big5 << count.entries << " 條新的條目、"_big5 << count.outcomes
-      << " 則新的結果。\n"_big5;
-  return written(out, err, "the output");
+  err << "shiheng: "
+      << "匯入 "_big5 << count.entries << " 條新的條目、"_big5 << count.outcomes
+      << " 則新的結果。"_big5 << std::endl;
+  return 0;
 }
 
 }  // namespace
@@ -432,15 +445,16 @@ int runJournal(const JournalCommand& command, const Environment& env, std::ostre
     switch (command.action) {
       case Action::list: return list(command, *journal, env, out, err, encoding);
       case Action::show: return show(command, *journal, env, out, err, encoding);
-      case Action::outcome: return outcome(command, *journal, env, out, err);
+      case Action::outcome: return outcome(command, *journal, env, err);
       case Action::exportAll:
         journal->exportAll(env.out);
         return written(env.out, err, "the output");
-      case Action::import: return import(command, *journal, env, out, err);
+      case Action::import: return import(command, *journal, env, err);
       case Action::remove:
         journal->remove(command.id);
-        out << "已刪除第 "_big5 << command.id << " 號。\n"_big5;
-        return written(out, err, "the output");
+        err << "shiheng: "
+            << "已刪除第 "_big5 << command.id << " 號。"_big5 << std::endl;
+        return 0;
     }
   } catch (const JournalError& e) {
     err << "shiheng: " << e.what() << std::endl;

@@ -1,4 +1,5 @@
 // Wires the real clock, the real generator, the terminal and standard output to the run.
+#include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -53,7 +54,8 @@ int main(int argc, char** argv) try {
                            localeCodeset,
                            shiheng::DataPlaces::ofThisProcess(),
                            shiheng::journalPath(std::getenv)};
-  env.in = &std::cin;
+  // A closed standard input is no input at all, not an empty one.
+  env.in = ::fcntl(STDIN_FILENO, F_GETFD) != -1 ? &std::cin : nullptr;
   env.localeName = localeName;
   return shiheng::run({argv + 1, argv + argc}, env);
 } catch (const std::exception& e) {

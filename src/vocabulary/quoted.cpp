@@ -71,4 +71,13 @@ std::string quoted(std::string_view raw, Charset charset, std::size_t maxCharact
   return out;
 }
 
+bool printable(std::string_view raw, Charset charset) {
+  for (std::size_t i = 0; i < raw.size();) {
+    const std::size_t n = characterLength(raw, i, charset);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
 }  // namespace shiheng
