@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 
 #include "calendar/local_time.h"
 #include "cli/fd_output.h"
@@ -71,27 +72,39 @@ class StoredText {
   }
 
  private:
+  // Each character converted once a run and remembered: a listing repeats the same few thousand
+  // characters, and a call of iconv costs more than the characters it converts.
   std::string encoded(std::string_view utf8) const {
-    // ASCII is the same in every character set a locale writes.
-    if (!encoder_ || std::all_of(utf8.begin(), utf8.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-      return std::string(utf8);
+    if (!encoder_) return std::string(utf8);
     std::string out;
-    while (!utf8.empty()) {
-      auto converted = encoder_->convert(utf8);
-      if (auto* text = std::get_if<std::string>(&converted)) return out + *text;
-      const Unconvertible& bad = std::get<Unconvertible>(converted);
-      if (bad.character.empty()) return out + '?';  // iconv knows no such character set
-      if (auto head = encoder_->convert(utf8.substr(0, bad.offset));
-          auto* text = std::get_if<std::string>(&head))
-        out += *text;
-      out += codePoint(bad.character);
-      utf8.remove_prefix(bad.offset + bad.character.size());
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+      const auto lead = static_cast<unsigned char>(utf8[i]);
+      if (lead < 0x80) {  // ASCII is the same in every character set a locale writes
+        out += utf8[i++];
+        continue;
+      }
+      const std::string_view character = utf8.substr(i, utf8Length(lead));
+      i += character.size();
+      char32_t cp = lead;  // the bytes as one number: a key that is cheap to hash
+      for (std::size_t k = 1; k < character.size(); ++k)
+        cp = (cp << 8) | static_cast<unsigned char>(character[k]);
+      auto [it, added] = characters_.try_emplace(cp);
+      if (added) {
+        auto converted = encoder_->convert(character);
+        if (auto* text = std::get_if<std::string>(&converted))
+          it->second = std::move(*text);
+        else  // no form there; or iconv knows no such character set
+          it->second =
+              std::get<Unconvertible>(converted).character.empty() ? "?" : codePoint(character);
+      }
+      out += it->second;
     }
     return out;
   }
 
   std::optional<Utf8Encoder> encoder_;
+  mutable std::unordered_map<char32_t, std::string> characters_;
 };
 
 // Whether a stored Big5 form is still what the program prints: Big5 characters and line breaks.

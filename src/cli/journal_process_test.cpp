@@ -486,9 +486,14 @@ TEST_F(JournalProcessTest, HostileImportsAreRefusedWhole) {
 TEST_F(JournalProcessTest, ADamagedJournalNeverWritesRawControls) {
   ASSERT_EQ(run({"--save", "--question", kQuestion}, kCast).status, 0);
   ASSERT_EQ(run({"journal", "outcome", "1", "成"}).status, 0);
-  // Bytes that only a damaged (or hand-edited) journal holds.
+  // Bytes that only a damaged (or hand-edited) journal holds, written by a program that keeps the
+  // search index as the journal's triggers ask.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(journal_.c_str(), &db), SQLITE_OK);
+  sqlite3_create_function(
+      db, "shiheng_fold", 1, SQLITE_UTF8, nullptr,
+      [](sqlite3_context* c, int, sqlite3_value** v) { sqlite3_result_value(c, v[0]); }, nullptr,
+      nullptr);
   ASSERT_EQ(sqlite3_exec(db,
                          "UPDATE entry SET question = '問' || char(27) || ']0;x' || char(7) || "
                          "char(155) || '2J' || char(127), zone = 'Asia/' || char(157), "

@@ -42,6 +42,8 @@ std::string localeName() {
 }  // namespace
 
 int main(int argc, char** argv) try {
+  // A closed standard input is no input at all, not an empty one.
+  const bool inputClosed = ::fcntl(STDIN_FILENO, F_GETFD) == -1;
   shiheng::holdClosedStandardDescriptors();
   shiheng::FdStreambuf standardOutput(1);
   std::ostream out(&standardOutput);
@@ -54,8 +56,7 @@ int main(int argc, char** argv) try {
                            localeCodeset,
                            shiheng::DataPlaces::ofThisProcess(),
                            shiheng::journalPath(std::getenv)};
-  // A closed standard input is no input at all, not an empty one.
-  env.in = ::fcntl(STDIN_FILENO, F_GETFD) != -1 ? &std::cin : nullptr;
+  env.in = inputClosed ? nullptr : &std::cin;
   env.localeName = localeName;
   return shiheng::run({argv + 1, argv + argc}, env);
 } catch (const std::exception& e) {

@@ -243,10 +243,12 @@ class Statement {
 
   bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
   std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
-  std::string text(int col) const {
+  std::string text(int col) const { return std::string(view(col)); }
+  // Valid until the next step.
+  std::string_view view(int col) const {
     const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
-    return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)))
-                : std::string();
+    return data ? std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)))
+                : std::string_view();
   }
 
  private:
@@ -557,15 +559,19 @@ void foldFunction(sqlite3_context* context, int, sqlite3_value** argv) {
   }
 }
 
+// A connection serves one thread: SQLite's own mutexes would only be taken and given back on every
+// call (a tenth of a long listing).
 Db openDb(const fs::path& path, Mode mode) {
   sqlite3* raw = nullptr;
   const int rc =
       mode == Mode::kImmutable
-          ? sqlite3_open_v2(uriOf(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                            nullptr)
-          : sqlite3_open_v2(path.c_str(), &raw,
-                            mode == Mode::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
-                            nullptr);
+          ? sqlite3_open_v2(uriOf(path).c_str(), &raw,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+          : sqlite3_open_v2(
+                path.c_str(), &raw,
+                (mode == Mode::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
+                    SQLITE_OPEN_NOMUTEX,
+                nullptr);
   Db db(raw);
   if (rc != SQLITE_OK) {
     if (!db) throw JournalError(std::string("無法開啟日誌"_big5) + named(path));
@@ -749,11 +755,21 @@ void Journal::list(const JournalFilter& filter,
     Statement s(c, sql.c_str());
     if (!filter.since.empty()) s.bind(1, filter.since);
     if (!search.empty()) s.bind(2, indexed && trigrams ? phrase(search) : containing(search));
+    // One row object, its strings' room reused from row to row.
+    JournalSummary row;
     while (s.step()) {
-      JournalSummary row{s.integer(0), s.text(1), s.text(2),
-                         s.text(3),    s.text(4), static_cast<int>(s.integer(5)),
-                         std::nullopt, s.text(7)};
-      if (!s.isNull(6)) row.latestOutcome = s.text(6);
+      row.id = s.integer(0);
+      row.moment = s.view(1);
+      row.question = s.view(2);
+      row.primary = s.view(3);
+      row.changed = s.view(4);
+      row.outcomeCount = static_cast<int>(s.integer(5));
+      if (s.isNull(6)) {
+        row.latestOutcome.reset();
+      } else {
+        row.latestOutcome = s.view(6);
+      }
+      row.utcOffset = s.view(7);
       visit(row);
     }
   };
