@@ -358,7 +358,8 @@ TEST_F(JournalProcessTest, ListOutcomeExportImportDelete) {
   EXPECT_EQ(first["outcome"], "月底 談成了");
   EXPECT_EQ(linesOf(run({"journal", "list", "--search", "談成"}).out).size(), 1u);
   // Either script finds the other.
-  EXPECT_EQ(linesOf(run({"journal", "list", "--utf8", "--search", "天风姤"}).out),
+  EXPECT_EQ(run({"journal", "list", "--utf8", "--search", "天风姤"}).out, list.out);
+  EXPECT_EQ(linesOf(run({"journal", "list", "--utf8", "--search", "问 2024-03"}).out),
             std::vector<std::string>{rows[0]});
   EXPECT_EQ(linesOf(run({"journal", "list", "--since", "2024-02-01"}).out).size(), 2u);
 
@@ -489,11 +490,14 @@ TEST_F(JournalProcessTest, ADamagedJournalNeverWritesRawControls) {
   // Bytes that only a damaged (or hand-edited) journal holds, written by a program that keeps the
   // search index as the journal's triggers ask.
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(journal_.c_str(), &db), SQLITE_OK);
-  sqlite3_create_function(
-      db, "shiheng_fold", 1, SQLITE_UTF8, nullptr,
-      [](sqlite3_context* c, int, sqlite3_value** v) { sqlite3_result_value(c, v[0]); }, nullptr,
-      nullptr);
+  const auto openRaw = [&] {
+    ASSERT_EQ(sqlite3_open(journal_.c_str(), &db), SQLITE_OK);
+    sqlite3_create_function(
+        db, "shiheng_fold", 1, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* c, int, sqlite3_value** v) { sqlite3_result_value(c, v[0]); }, nullptr,
+        nullptr);
+  };
+  openRaw();
   ASSERT_EQ(sqlite3_exec(db,
                          "UPDATE entry SET question = '問' || char(27) || ']0;x' || char(7) || "
                          "char(155) || '2J' || char(127), zone = 'Asia/' || char(157), "
@@ -521,7 +525,7 @@ TEST_F(JournalProcessTest, ADamagedJournalNeverWritesRawControls) {
             std::string::npos);
 
   // The chart itself is shown byte for byte or not at all.
-  ASSERT_EQ(sqlite3_open(journal_.c_str(), &db), SQLITE_OK);
+  openRaw();
   sqlite3_exec(db, "UPDATE entry SET chart = chart || x'1b5b324a', document = 'x'", nullptr,
                nullptr, nullptr);
   sqlite3_close(db);
