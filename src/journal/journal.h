@@ -60,7 +60,8 @@ struct JournalSummary {
 };
 
 struct JournalFilter {
-  std::string search;  // in the question, the outcomes and the hexagram names; empty: all
+  std::string search;  // in the question, the outcomes and the hexagram names, in either script;
+                       // empty: all
   std::string since;   // "YYYY-MM-DD": charted on or after that day; empty: all
 };
 
