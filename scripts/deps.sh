@@ -13,8 +13,9 @@ case "${1:-build}" in
     packages+=(libgtest-dev libbenchmark-dev faketime clang libclang-rt-14-dev clang-format man-db
       dpkg-dev lintian libopencc-dev opencc python3 chromium-headless-shell fonts-wqy-zenhei)
     ;;
-  # callgrind counts the instructions of a start (scripts/bench-startup).
-  bench) packages+=(valgrind) ;;
+  # callgrind counts the instructions of a start (scripts/bench-startup); python3 makes the
+  # journals of scripts/bench-journal.
+  bench) packages+=(valgrind python3) ;;
   de431) packages+=(gcc libswe-dev swe-basic-data) ;;
   *)
     echo "usage: scripts/deps.sh build|run|test|bench|de431" >&2

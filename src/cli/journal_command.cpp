@@ -11,8 +11,10 @@
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_map>
 #include <variant>
 
 #include "calendar/local_time.h"
@@ -45,6 +47,8 @@ class StoredText {
                                                          : encoding.codeset.c_str());
   }
   std::string operator()(std::string_view utf8, bool lines = false) const {
+    // Nearly all stored text is printable as it is: checked in one pass, then converted whole.
+    if (!lines && printable(utf8, Charset::utf8)) return encoded(utf8);
     std::string out;
     std::size_t start = 0;
     for (std::size_t end = 0; end <= utf8.size(); ++end) {
@@ -58,24 +62,39 @@ class StoredText {
   }
 
  private:
+  // Each character converted once a run and remembered: a listing repeats the same few thousand
+  // characters, and a call of iconv costs more than the characters it converts.
   std::string encoded(std::string_view utf8) const {
     if (!encoder_) return std::string(utf8);
     std::string out;
-    while (!utf8.empty()) {
-      auto converted = encoder_->convert(utf8);
-      if (auto* text = std::get_if<std::string>(&converted)) return out + *text;
-      const Unconvertible& bad = std::get<Unconvertible>(converted);
-      if (bad.character.empty()) return out + '?';  // iconv knows no such character set
-      if (auto head = encoder_->convert(utf8.substr(0, bad.offset));
-          auto* text = std::get_if<std::string>(&head))
-        out += *text;
-      out += codePoint(bad.character);
-      utf8.remove_prefix(bad.offset + bad.character.size());
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+      const auto lead = static_cast<unsigned char>(utf8[i]);
+      if (lead < 0x80) {  // ASCII is the same in every character set a locale writes
+        out += utf8[i++];
+        continue;
+      }
+      const std::string_view character = utf8.substr(i, utf8Length(lead));
+      i += character.size();
+      char32_t cp = lead;  // the bytes as one number: a key that is cheap to hash
+      for (std::size_t k = 1; k < character.size(); ++k)
+        cp = (cp << 8) | static_cast<unsigned char>(character[k]);
+      auto [it, added] = characters_.try_emplace(cp);
+      if (added) {
+        auto converted = encoder_->convert(character);
+        if (auto* text = std::get_if<std::string>(&converted))
+          it->second = std::move(*text);
+        else  // no form there; or iconv knows no such character set
+          it->second =
+              std::get<Unconvertible>(converted).character.empty() ? "?" : codePoint(character);
+      }
+      out += it->second;
     }
     return out;
   }
 
   std::optional<Utf8Encoder> encoder_;
+  mutable std::unordered_map<char32_t, std::string> characters_;
 };
 
 // Whether a stored Big5 form is still what the program prints: Big5 characters and line breaks.
@@ -182,8 +201,12 @@ int list(const JournalCommand& command, Journal& journal, const Environment& env
   const std::string outcome = printedIn(encoding, "  有結果"_big5);
   const std::string noOutcome = printedIn(encoding, "  　　　"_big5);
   std::string line;
+  // The 64 names, each converted once.
+  std::map<std::string, std::string, std::less<>> names;
   const auto hexagram = [&](const std::string& name) {
-    line += stored(named(name));
+    auto it = names.find(name);
+    if (it == names.end()) it = names.emplace(name, stored(named(name))).first;
+    line += it->second;
     // Names are three or four characters: pad to four so that the columns line up.
     for (std::size_t n = characters(name); n < 4; ++n) line += space;
   };
@@ -433,20 +456,22 @@ int show(const JournalCommand& command, const Journal& journal, const Environmen
   return written(out, err, "the output");
 }
 
+// The confirmations go where --save's does: on standard error, in the locale's character set.
 int outcome(const JournalCommand& command, Journal& journal, const Environment& env,
-            std::ostream& out, std::ostream& err) {
+            std::ostream& err) {
   auto text = typedText(command.text, "journal outcome", env, true);
   if (const auto* message = std::get_if<1>(&text)) {
     err << "shiheng: " << *message << std::endl;
     return 2;
   }
   journal.addOutcome(command.id, {std::get<0>(text), utcTimestamp(env.utcNow())});
-  out << "已記下第 "_big5 << command.id << " 號的結果。\n"_big5;
-  return written(out, err, "the output");
+  err << "shiheng: "
+      << "已記下第 "_big5 << command.id << " 號的結果。"_big5 << std::endl;
+  return 0;
 }
 
 int import(const JournalCommand& command, Journal& journal, const Environment& env,
-           std::ostream& out, std::ostream& err) {
+           std::ostream& err) {
   ImportCount count;
   if (command.file == "-") {
     if (!env.in) {
@@ -467,9 +492,10 @@ int import(const JournalCommand& command, Journal& journal, const Environment& e
     count = journal.importLines(
         in, std::string("「"_big5) + quoted(command.file, Charset::big5) + std::string("」"_big5));
   }
-  out << "匯入 "_big5 << count.entries << " 條新的條目、"_big5 << count.outcomes
-      << " 則新的結果。\n"_big5;
-  return written(out, err, "the output");
+  err << "shiheng: "
+      << "匯入 "_big5 << count.entries << " 條新的條目、"_big5 << count.outcomes
+      << " 則新的結果。"_big5 << std::endl;
+  return 0;
 }
 
 }  // namespace
@@ -563,15 +589,16 @@ int runJournal(const JournalCommand& command, const Environment& env, std::ostre
     switch (command.action) {
       case Action::list: return list(command, *journal, env, out, err, encoding);
       case Action::show: return show(command, *journal, env, out, err, encoding);
-      case Action::outcome: return outcome(command, *journal, env, out, err);
+      case Action::outcome: return outcome(command, *journal, env, err);
       case Action::exportAll:
         journal->exportAll(env.out);
         return written(env.out, err, "the output");
-      case Action::import: return import(command, *journal, env, out, err);
+      case Action::import: return import(command, *journal, env, err);
       case Action::remove:
         journal->remove(command.id);
-        out << "已刪除第 "_big5 << command.id << " 號。\n"_big5;
-        return written(out, err, "the output");
+        err << "shiheng: "
+            << "已刪除第 "_big5 << command.id << " 號。"_big5 << std::endl;
+        return 0;
     }
   } catch (const JournalError& e) {
     err << "shiheng: " << e.what() << std::endl;

@@ -417,8 +417,11 @@ TEST_F(JournalProcessTest, ListOutcomeExportImportDelete) {
         run({"--save", "--lines", "877779", "--question", std::string("問 ") + at, "--at", at})
             .status,
         0);
+  // Each confirmation on standard error, in the locale's character set, as --save's.
   const Result outcome = run({"journal", "outcome", "2", "月底", "談成了"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "shiheng: 已記下第 2 號的結果。\n");
 
   const Result list = run({"journal", "list", "--utf8"});
   const std::vector<std::string> rows = linesOf(list.out);
@@ -434,6 +437,10 @@ TEST_F(JournalProcessTest, ListOutcomeExportImportDelete) {
   EXPECT_EQ(first["question"], "問 2024-03-01 10:30");
   EXPECT_EQ(first["outcome"], "月底 談成了");
   EXPECT_EQ(linesOf(run({"journal", "list", "--search", "談成"}).out).size(), 1u);
+  // Either script finds the other.
+  EXPECT_EQ(run({"journal", "list", "--utf8", "--search", "天风姤"}).out, list.out);
+  EXPECT_EQ(linesOf(run({"journal", "list", "--utf8", "--search", "问 2024-03"}).out),
+            std::vector<std::string>{rows[0]});
   EXPECT_EQ(linesOf(run({"journal", "list", "--since", "2024-02-01"}).out).size(), 2u);
 
   const Result exported = run({"journal", "export"});
@@ -446,19 +453,26 @@ TEST_F(JournalProcessTest, ListOutcomeExportImportDelete) {
   journal_ = dir_ / "copy.sqlite3";
   const Result imported = run({"journal", "import", "export.jsonl"});
   EXPECT_EQ(imported.status, 0) << imported.err;
-  EXPECT_NE(imported.out.find("匯入 3 條"_big5), std::string::npos) << toUtf8(imported.out);
+  EXPECT_EQ(imported.out, "");
+  EXPECT_EQ(imported.err, "shiheng: 匯入 3 條新的條目、1 則新的結果。\n");
   const Result again = run({"journal", "import", "-"}, [&] {
     const int file = open((dir_ / "export.jsonl").c_str(), O_RDONLY);
     dup2(file, 0);
   });
-  EXPECT_NE(again.out.find("匯入 0 條"_big5), std::string::npos) << toUtf8(again.out);
+  EXPECT_EQ(again.err, "shiheng: 匯入 0 條新的條目、0 則新的結果。\n");
+  // A closed standard input is not an empty one.
+  const Result closed = run({"journal", "import", "-"}, [] { close(0); });
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_TRUE(says(closed.err, "沒有標準輸入可讀")) << closed.err;
   EXPECT_EQ(run({"journal", "export"}).out, exported.out);
   EXPECT_EQ(run({"journal", "show", "2"}).out, [&] {
     journal_ = main;
     return run({"journal", "show", "2"}).out;
   }());
 
-  EXPECT_EQ(run({"journal", "delete", "2"}).status, 0);
+  const Result deleted = run({"journal", "delete", "2"});
+  EXPECT_EQ(deleted.status, 0);
+  EXPECT_EQ(deleted.err, "shiheng: 已刪除第 2 號。\n");
   EXPECT_EQ(linesOf(run({"journal", "list"}).out).size(), 2u);
   EXPECT_EQ(run({"journal", "show", "2"}).status, 1);
 }
@@ -553,9 +567,17 @@ TEST_F(JournalProcessTest, HostileImportsAreRefusedWhole) {
 TEST_F(JournalProcessTest, ADamagedJournalNeverWritesRawControls) {
   ASSERT_EQ(run({"--save", "--question", kQuestion}, kCast).status, 0);
   ASSERT_EQ(run({"journal", "outcome", "1", "成"}).status, 0);
-  // Bytes that only a damaged (or hand-edited) journal holds.
+  // Bytes that only a damaged (or hand-edited) journal holds, written by a program that keeps the
+  // search index as the journal's triggers ask.
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(journal_.c_str(), &db), SQLITE_OK);
+  const auto openRaw = [&] {
+    ASSERT_EQ(sqlite3_open(journal_.c_str(), &db), SQLITE_OK);
+    sqlite3_create_function(
+        db, "shiheng_fold", 1, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* c, int, sqlite3_value** v) { sqlite3_result_value(c, v[0]); }, nullptr,
+        nullptr);
+  };
+  openRaw();
   ASSERT_EQ(sqlite3_exec(db,
                          "UPDATE entry SET question = '問' || char(27) || ']0;x' || char(7) || "
                          "char(155) || '2J' || char(127), zone = 'Asia/' || char(157), "
@@ -583,7 +605,7 @@ TEST_F(JournalProcessTest, ADamagedJournalNeverWritesRawControls) {
             std::string::npos);
 
   // The chart itself is shown byte for byte or not at all.
-  ASSERT_EQ(sqlite3_open(journal_.c_str(), &db), SQLITE_OK);
+  openRaw();
   sqlite3_exec(db, "UPDATE entry SET chart = chart || x'1b5b324a', document = 'x'", nullptr,
                nullptr, nullptr);
   sqlite3_close(db);

@@ -1,4 +1,5 @@
 // Wires the real clock, the real generator, the terminal and standard output to the run.
+#include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -41,6 +42,8 @@ std::string localeName() {
 }  // namespace
 
 int main(int argc, char** argv) try {
+  // A closed standard input is no input at all, not an empty one.
+  const bool inputClosed = ::fcntl(STDIN_FILENO, F_GETFD) == -1;
   shiheng::holdClosedStandardDescriptors();
   shiheng::FdStreambuf standardOutput(1);
   std::ostream out(&standardOutput);
@@ -53,7 +56,7 @@ int main(int argc, char** argv) try {
                            localeCodeset,
                            shiheng::DataPlaces::ofThisProcess(),
                            shiheng::journalPath(std::getenv)};
-  env.in = &std::cin;
+  env.in = inputClosed ? nullptr : &std::cin;
   env.localeName = localeName;
   return shiheng::run({argv + 1, argv + argc}, env);
 } catch (const std::exception& e) {

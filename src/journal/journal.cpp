@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "journal/search_fold.h"
 #include "vocabulary/big5.h"
 #include "vocabulary/quoted.h"
 
@@ -79,7 +80,67 @@ DROP INDEX entry_listing;
 CREATE INDEX entry_listing
   ON entry (moment, id, question, primary_hexagram, changed_hexagram, utc_offset);
 )sql",
+    // The latest outcome of each listed entry read from an index in its order, not sorted entry by
+    // entry; the search index (kSearchObjects) is made after the steps.
+    R"sql(
+CREATE INDEX outcome_latest ON outcome (entry_id, recorded_at, id, text);
+)sql",
 };
+
+// The first schema with the search index.
+constexpr int kSearchSchema = 4;
+
+// The search index: for each entry one row of its question, hexagram names and outcomes, folded to
+// one script, under the trigram tokenizer so that any run of three or more characters is found
+// from the index. The triggers keep it in step inside the transaction of every change, whoever
+// makes it: a program that lacks shiheng_fold cannot change the entries at all.
+constexpr const char* kSearchObjects = R"sql(
+DROP TRIGGER IF EXISTS entry_search_entry_insert;
+DROP TRIGGER IF EXISTS entry_search_entry_update;
+DROP TRIGGER IF EXISTS entry_search_entry_delete;
+DROP TRIGGER IF EXISTS entry_search_outcome_insert;
+DROP TRIGGER IF EXISTS entry_search_outcome_update;
+DROP TRIGGER IF EXISTS entry_search_outcome_delete;
+DROP VIEW IF EXISTS entry_search_source;
+DROP TABLE IF EXISTS entry_search;
+DROP TABLE IF EXISTS entry_search_fold;
+CREATE VIEW entry_search_source (id, text) AS
+  SELECT e.id, shiheng_fold(e.question || char(10) || e.primary_hexagram || char(10) ||
+    e.changed_hexagram || coalesce((SELECT group_concat(char(10) || o.text, '') FROM outcome o
+    WHERE o.entry_id = e.id), '')) FROM entry e;
+CREATE VIRTUAL TABLE entry_search USING fts5 (text, tokenize = 'trigram');
+-- Which folding table the index was built with.
+CREATE TABLE entry_search_fold (version INTEGER NOT NULL);
+CREATE TRIGGER entry_search_entry_insert AFTER INSERT ON entry BEGIN
+  INSERT INTO entry_search (rowid, text) SELECT id, text FROM entry_search_source WHERE id = new.id;
+END;
+CREATE TRIGGER entry_search_entry_update AFTER UPDATE ON entry BEGIN
+  DELETE FROM entry_search WHERE rowid IN (old.id, new.id);
+  INSERT INTO entry_search (rowid, text) SELECT id, text FROM entry_search_source WHERE id = new.id;
+END;
+CREATE TRIGGER entry_search_entry_delete AFTER DELETE ON entry BEGIN
+  DELETE FROM entry_search WHERE rowid = old.id;
+END;
+CREATE TRIGGER entry_search_outcome_insert AFTER INSERT ON outcome BEGIN
+  DELETE FROM entry_search WHERE rowid = new.entry_id;
+  INSERT INTO entry_search (rowid, text)
+    SELECT id, text FROM entry_search_source WHERE id = new.entry_id;
+END;
+CREATE TRIGGER entry_search_outcome_update AFTER UPDATE ON outcome BEGIN
+  DELETE FROM entry_search WHERE rowid IN (old.entry_id, new.entry_id);
+  INSERT INTO entry_search (rowid, text)
+    SELECT id, text FROM entry_search_source WHERE id IN (old.entry_id, new.entry_id);
+END;
+CREATE TRIGGER entry_search_outcome_delete AFTER DELETE ON outcome BEGIN
+  DELETE FROM entry_search WHERE rowid = old.entry_id;
+  INSERT INTO entry_search (rowid, text)
+    SELECT id, text FROM entry_search_source WHERE id = old.entry_id;
+END;
+INSERT INTO entry_search (rowid, text) SELECT id, text FROM entry_search_source;
+)sql";
+
+// The triggers above, for telling whether someone dropped one.
+constexpr int kSearchTriggers = 6;
 
 // The oldest schema that this build reads without upgrading it: the steps after it only add
 // indexes.
@@ -96,9 +157,21 @@ std::string named(const fs::path& path) {
 struct JournalBusy : JournalError {
   using JournalError::JournalError;
 };
+// The disk refused to write: full, or failing.
+struct JournalNoRoom : JournalError {
+  using JournalError::JournalError;
+};
+// The search index does not hold together; the entries themselves are whole.
+struct SearchIndexDamaged : JournalError {
+  using JournalError::JournalError;
+};
 
 // What SQLite said, as one message naming the file.
 [[noreturn]] void failOn(sqlite3* db, const fs::path& path, int rc) {
+  if (db != nullptr && sqlite3_extended_errcode(db) == SQLITE_CORRUPT_VTAB)
+    throw SearchIndexDamaged(std::string("日誌"_big5) + named(path) +
+                             std::string("的搜尋索引已損壞，而這裡無法重建它（"_big5) +
+                             sqlite3_errmsg(db) + std::string("）"_big5));
   std::string what;
   switch (rc & 0xFF) {
     case SQLITE_NOTADB: what = "不是 SQLite 資料庫，不會改寫它"_big5; break;
@@ -118,6 +191,7 @@ struct JournalBusy : JournalError {
   const JournalError error(std::string("日誌"_big5) + named(path) + what + std::string("（"_big5) +
                            sqlite3_errmsg(db) + std::string("）"_big5));
   if ((rc & 0xFF) == SQLITE_BUSY) throw JournalBusy(error.what());
+  if ((rc & 0xFF) == SQLITE_FULL || (rc & 0xFF) == SQLITE_IOERR) throw JournalNoRoom(error.what());
   throw error;
 }
 
@@ -169,10 +243,12 @@ class Statement {
 
   bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
   std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
-  std::string text(int col) const {
+  std::string text(int col) const { return std::string(view(col)); }
+  // Valid until the next step.
+  std::string_view view(int col) const {
     const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
-    return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)))
-                : std::string();
+    return data ? std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)))
+                : std::string_view();
   }
 
  private:
@@ -236,6 +312,13 @@ bool needsUpgrade(const Connection& c, const SchemaState& s) {
   return s.version < kJournalSchemaVersion;
 }
 
+void buildSearchIndex(const Connection& c) {
+  c.exec(kSearchObjects);
+  Statement(c, "INSERT INTO entry_search_fold (version) VALUES (?1)")
+      .bind(1, searchFoldVersion())
+      .step();
+}
+
 void upgrade(const Connection& c) {
   if (sqlite3_db_readonly(c.db, "main") == 1)
     throw JournalError(std::string("日誌"_big5) + named(c.path) +
@@ -248,8 +331,49 @@ void upgrade(const Connection& c) {
   if (!needsUpgrade(c, s)) return;
   for (auto step = static_cast<std::size_t>(s.version); step < kSchemaSteps.size(); ++step)
     c.exec(kSchemaSteps[step]);
+  buildSearchIndex(c);
   c.exec(("PRAGMA user_version = " + std::to_string(kJournalSchemaVersion)).c_str());
   tx.commit();
+}
+
+// Whether the search index is there whole, with its triggers, and built with this build's
+// folding table. Someone may have dropped a part of it with another program.
+bool searchIndexCurrent(const Connection& c) {
+  {
+    Statement s(c,
+                "SELECT count(*) FROM sqlite_schema WHERE (type = 'trigger' AND name GLOB "
+                "'entry_search_*') OR name IN ('entry_search', 'entry_search_source', "
+                "'entry_search_fold')");
+    s.step();
+    if (s.integer(0) != kSearchTriggers + 3) return false;
+  }
+  Statement s(c, "SELECT count(*) = 1 AND max(version) = ?1 FROM entry_search_fold");
+  s.bind(1, searchFoldVersion());
+  s.step();
+  return s.integer(0) == 1;
+}
+
+// Builds the index again from the entries, in its own transaction; false when the journal
+// cannot be written here.
+bool rebuildSearchIndex(const Connection& c) {
+  if (sqlite3_db_readonly(c.db, "main") == 1) return false;
+  Transaction tx(c);
+  buildSearchIndex(c);
+  tx.commit();
+  return true;
+}
+
+// Runs `f`; when the search index proves damaged, builds it again and runs `f` once more, so a
+// damaged index is never an answer and never stops a save.
+template <typename F>
+void repairingSearch(const Connection& c, F f) {
+  try {
+    f();
+    return;
+  } catch (const SearchIndexDamaged&) {
+    if (!rebuildSearchIndex(c)) throw;
+  }
+  f();
 }
 
 [[noreturn]] void failSystem(std::string_view what, const fs::path& path) {
@@ -369,6 +493,23 @@ std::string containing(std::string_view text) {
   return pattern + "%";
 }
 
+// The text as one FTS5 phrase: in double quotes, its own doubled.
+std::string phrase(std::string_view text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  return out + '"';
+}
+
+// The number of characters of UTF-8 text.
+std::size_t characters(std::string_view utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
 constexpr auto kMaxRetryPause = std::chrono::milliseconds(50);
 
 struct CloseDb {
@@ -403,21 +544,45 @@ std::string uriOf(const fs::path& path) {
   return uri + "?immutable=1";
 }
 
+// shiheng_fold(text): the text as the search compares it, for the search index's triggers and
+// for searching a journal without the index.
+void foldFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(context);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  try {
+    const std::string folded = foldedForSearch(
+        text ? std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(argv[0])))
+             : std::string_view());
+    sqlite3_result_text64(context, folded.data(), folded.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(context);
+  }
+}
+
+// A connection serves one thread: SQLite's own mutexes would only be taken and given back on every
+// call (a tenth of a long listing).
 Db openDb(const fs::path& path, Mode mode) {
   sqlite3* raw = nullptr;
   const int rc =
       mode == Mode::kImmutable
-          ? sqlite3_open_v2(uriOf(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                            nullptr)
-          : sqlite3_open_v2(path.c_str(), &raw,
-                            mode == Mode::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
-                            nullptr);
+          ? sqlite3_open_v2(uriOf(path).c_str(), &raw,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+          : sqlite3_open_v2(
+                path.c_str(), &raw,
+                (mode == Mode::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
+                    SQLITE_OPEN_NOMUTEX,
+                nullptr);
   Db db(raw);
   if (rc != SQLITE_OK) {
     if (!db) throw JournalError(std::string("無法開啟日誌"_big5) + named(path));
     failOn(db.get(), path, rc);
   }
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  if (const int fold = sqlite3_create_function_v2(
+          db.get(), "shiheng_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+          nullptr, foldFunction, nullptr, nullptr, nullptr);
+      fold != SQLITE_OK)
+    failOn(db.get(), path, fold);
   return db;
 }
 
@@ -429,10 +594,15 @@ Db connect(const fs::path& path, Mode mode) {
     // A WAL journal is read through its -shm file, which a read-only folder cannot hold. Without
     // a -wal file everything is in the journal itself, which is then read as a file that cannot
     // change; with one, reading it needs that folder to be writable.
+    // The same on a full disk, where the -shm file cannot grow. An empty log holds nothing.
     const int rc = sqlite3_exec(db.get(), "SELECT 1 FROM sqlite_schema", nullptr, nullptr, nullptr);
     struct stat st {};
-    if (((rc & 0xFF) == SQLITE_READONLY || (rc & 0xFF) == SQLITE_CANTOPEN) &&
-        ::stat((path.string() + "-wal").c_str(), &st) != 0 && errno == ENOENT)
+    const bool noLog = ::stat((path.string() + "-wal").c_str(), &st) != 0
+                           ? errno == ENOENT
+                           : S_ISREG(st.st_mode) && st.st_size == 0;
+    if (((rc & 0xFF) == SQLITE_READONLY || (rc & 0xFF) == SQLITE_CANTOPEN ||
+         (rc & 0xFF) == SQLITE_IOERR || (rc & 0xFF) == SQLITE_FULL) &&
+        noLog)
       db = openDb(path, Mode::kImmutable);
   }
   const Connection c{db.get(), path};
@@ -442,6 +612,12 @@ Db connect(const fs::path& path, Mode mode) {
   if (needsUpgrade(c, state) &&
       !(mode != Mode::kReadWrite && state.version >= kOldestReadableSchema))
     upgrade(c);
+  // Built again when it is not whole, for a journal that can be written.
+  if (mode == Mode::kReadWrite && !searchIndexCurrent(c)) {
+    Transaction tx(c);
+    if (!searchIndexCurrent(c)) buildSearchIndex(c);
+    tx.commit();
+  }
   c.exec("PRAGMA foreign_keys = ON");
   // A commit leaves the sync to the checkpoint that closing the journal runs: one sync of the log
   // and one of the file per run instead of one more, and WAL keeps the file whole either way.
@@ -505,6 +681,11 @@ Journal Journal::open(const fs::path& path, Access access) {
   for (auto pause = std::chrono::milliseconds(1);; pause = std::min(2 * pause, kMaxRetryPause)) {
     try {
       return Journal(path, std::unique_ptr<sqlite3, Closer>(connect(path, mode).release()));
+    } catch (const JournalNoRoom&) {
+      // Reading needs no room: on a full disk the journal is read as it is, without its log's
+      // index, unless the log holds changes (then the message says why it cannot be read).
+      if (access != Access::kRead || mode != Mode::kReadWrite) throw;
+      mode = Mode::kReadOnly;
     } catch (const JournalBusy&) {
       if (std::chrono::steady_clock::now() + pause > deadline) throw;
       std::this_thread::sleep_for(pause);
@@ -517,15 +698,18 @@ std::int64_t Journal::save(const JournalEntry& entry) {
   const Connection c{db_.get(), path_};
   JournalEntry e = entry;
   if (e.key.empty()) e.key = newEntryKey();
-  Transaction tx(c);
-  Statement insert(c, kInsertEntry);
-  const std::int64_t id = insertEntry(c, insert, e);
-  if (id == 0)
-    throw JournalError(std::string("日誌"_big5) + named(path_) +
-                       std::string("已有同一個鍵的條目："_big5) + e.key);
-  Statement outcome(c, kInsertOutcome);
-  for (const Outcome& o : e.outcomes) insertOutcome(c, outcome, id, o);
-  tx.commit();
+  std::int64_t id = 0;
+  repairingSearch(c, [&] {
+    Transaction tx(c);
+    Statement insert(c, kInsertEntry);
+    id = insertEntry(c, insert, e);
+    if (id == 0)
+      throw JournalError(std::string("日誌"_big5) + named(path_) +
+                         std::string("已有同一個鍵的條目："_big5) + e.key);
+    Statement outcome(c, kInsertOutcome);
+    for (const Outcome& o : e.outcomes) insertOutcome(c, outcome, id, o);
+    tx.commit();
+  });
   return id;
 }
 
@@ -539,29 +723,62 @@ void Journal::list(const JournalFilter& filter,
                    const std::function<void(const JournalSummary&)>& visit) const {
   if (!db_) return;
   const Connection c{db_.get(), path_};
-  // Only the filters asked for. Each row comes from the listing's index alone, its count and
-  // latest outcome from the outcomes' index: the latest is the last recorded, and of those
-  // recorded in the same second the last added.
-  std::string sql =
-      "SELECT e.id, e.moment, e.question, e.primary_hexagram, e.changed_hexagram, (SELECT "
-      "count(*) FROM outcome WHERE entry_id = e.id), (SELECT text FROM outcome WHERE entry_id = "
-      "e.id ORDER BY recorded_at DESC, id DESC LIMIT 1), e.utc_offset FROM entry e WHERE 1";
-  if (!filter.since.empty()) sql += " AND e.moment >= ?1";
-  if (!filter.search.empty())
-    sql +=
-        " AND (e.question LIKE ?2 ESCAPE '\\' OR e.primary_hexagram LIKE ?2 ESCAPE '\\' OR "
-        "e.changed_hexagram LIKE ?2 ESCAPE '\\' OR EXISTS (SELECT 1 FROM outcome x WHERE "
-        "x.entry_id = e.id AND x.text LIKE ?2 ESCAPE '\\'))";
-  sql += " ORDER BY e.moment DESC, e.id DESC";
-  Statement s(c, sql.c_str());
-  if (!filter.since.empty()) s.bind(1, filter.since);
-  if (!filter.search.empty()) s.bind(2, containing(filter.search));
-  while (s.step()) {
-    JournalSummary row{s.integer(0), s.text(1), s.text(2),
-                       s.text(3),    s.text(4), static_cast<int>(s.integer(5)),
-                       std::nullopt, s.text(7)};
-    if (!s.isNull(6)) row.latestOutcome = s.text(6);
-    visit(row);
+  // Either script finds both: the search compares folded text.
+  const std::string search = foldedForSearch(filter.search);
+  const auto run = [&](bool indexed) {
+    // Only the filters asked for. Each row comes from the listing's index alone, its count and
+    // latest outcome from the outcomes' index: the latest is the last recorded, and of those
+    // recorded in the same second the last added.
+    std::string sql =
+        "SELECT e.id, e.moment, e.question, e.primary_hexagram, e.changed_hexagram, (SELECT "
+        "count(*) FROM outcome WHERE entry_id = e.id), (SELECT text FROM outcome WHERE entry_id "
+        "= e.id ORDER BY recorded_at DESC, id DESC LIMIT 1), e.utc_offset FROM entry e WHERE 1";
+    if (!filter.since.empty()) sql += " AND e.moment >= ?1";
+    // Three characters or more are found through the trigram index; fewer are looked for in the
+    // index's own small rows, one by one. Either way the index is read whole before the first
+    // row, so a damaged one fails before anything is shown.
+    const bool trigrams = characters(search) >= 3;
+    if (search.empty()) {
+    } else if (indexed && trigrams) {
+      sql += " AND e.id IN (SELECT rowid FROM entry_search WHERE entry_search MATCH ?2)";
+    } else if (indexed) {
+      sql += " AND e.id IN (SELECT rowid FROM entry_search WHERE text LIKE ?2 ESCAPE '\\')";
+    } else {
+      // A journal without the index, read where it cannot be built: every row is looked at.
+      sql +=
+          " AND (shiheng_fold(e.question) LIKE ?2 ESCAPE '\\' OR shiheng_fold(e.primary_hexagram) "
+          "LIKE ?2 ESCAPE '\\' OR shiheng_fold(e.changed_hexagram) LIKE ?2 ESCAPE '\\' OR EXISTS "
+          "(SELECT 1 FROM outcome x WHERE x.entry_id = e.id AND shiheng_fold(x.text) LIKE ?2 "
+          "ESCAPE '\\'))";
+    }
+    sql += " ORDER BY e.moment DESC, e.id DESC";
+    Statement s(c, sql.c_str());
+    if (!filter.since.empty()) s.bind(1, filter.since);
+    if (!search.empty()) s.bind(2, indexed && trigrams ? phrase(search) : containing(search));
+    // One row object, its strings' room reused from row to row.
+    JournalSummary row;
+    while (s.step()) {
+      row.id = s.integer(0);
+      row.moment = s.view(1);
+      row.question = s.view(2);
+      row.primary = s.view(3);
+      row.changed = s.view(4);
+      row.outcomeCount = static_cast<int>(s.integer(5));
+      if (s.isNull(6)) {
+        row.latestOutcome.reset();
+      } else {
+        row.latestOutcome = s.view(6);
+      }
+      row.utcOffset = s.view(7);
+      visit(row);
+    }
+  };
+  if (search.empty()) return run(false);
+  if (!searchIndexCurrent(c)) return run(false);
+  try {
+    repairingSearch(c, [&] { run(true); });
+  } catch (const SearchIndexDamaged&) {
+    run(false);  // cannot be built again here: looked for without it
   }
 }
 
@@ -580,23 +797,27 @@ JournalEntry Journal::entry(std::int64_t id) const {
 void Journal::addOutcome(std::int64_t id, const Outcome& outcome) {
   if (!db_) unknownId(id);
   const Connection c{db_.get(), path_};
-  Transaction tx(c);
-  Statement exists(c, "SELECT 1 FROM entry WHERE id = ?1");
-  exists.bind(1, id);
-  if (!exists.step()) unknownId(id);
-  Statement insert(c, kInsertOutcome);
-  insertOutcome(c, insert, id, outcome);
-  tx.commit();
+  repairingSearch(c, [&] {
+    Transaction tx(c);
+    Statement exists(c, "SELECT 1 FROM entry WHERE id = ?1");
+    exists.bind(1, id);
+    if (!exists.step()) unknownId(id);
+    Statement insert(c, kInsertOutcome);
+    insertOutcome(c, insert, id, outcome);
+    tx.commit();
+  });
 }
 
 void Journal::remove(std::int64_t id) {
   if (!db_) unknownId(id);
   const Connection c{db_.get(), path_};
-  Transaction tx(c);
-  Statement(c, "DELETE FROM outcome WHERE entry_id = ?1").bind(1, id).step();
-  Statement(c, "DELETE FROM entry WHERE id = ?1").bind(1, id).step();
-  if (sqlite3_changes(c.db) != 1) unknownId(id);
-  tx.commit();
+  repairingSearch(c, [&] {
+    Transaction tx(c);
+    Statement(c, "DELETE FROM outcome WHERE entry_id = ?1").bind(1, id).step();
+    Statement(c, "DELETE FROM entry WHERE id = ?1").bind(1, id).step();
+    if (sqlite3_changes(c.db) != 1) unknownId(id);
+    tx.commit();
+  });
 }
 
 void Journal::exportAll(std::ostream& out) const {
@@ -625,46 +846,114 @@ ImportCount Journal::importLines(std::istream& in, std::string_view source) {
                         std::string("。全部未匯入，日誌沒有改變。"_big5));
   };
   const Connection c{db_.get(), path_};
-  // One line in memory at a time, all of them in one transaction: a bad line rolls back the
-  // lines before it.
-  Transaction tx(c);
-  Statement insert(c, kInsertEntry);
-  Statement find(c, "SELECT id FROM entry WHERE key = ?1");
-  Statement outcome(c, kInsertOutcome);
-  ImportCount count;
-  const std::unique_ptr<char[]> buffer(new char[kMaxExportLineBytes + 1]);
-  std::string error;
-  for (int number = 1;; ++number) {
-    // A line no longer than the bound, with its line break read past; a longer one stops here.
-    in.getline(buffer.get(), kMaxExportLineBytes + 1);
-    const auto read = static_cast<std::size_t>(in.gcount());
-    if (in.bad()) break;
-    if (in.fail()) {
-      if (in.eof() && read == 0) break;
-      throw refused(number,
-                    std::string("長於 "_big5) + std::to_string(kMaxExportLineBytes >> 20) + " MiB");
+  // Every line is read and checked first, into this connection's own temporary tables, while the
+  // journal is not locked; a bad line stops the import before anything is written. Then the
+  // entries go in by batches of their own transactions, so a run that saves meanwhile waits for
+  // one batch, not for the whole import.
+  c.exec(
+      "CREATE TEMP TABLE IF NOT EXISTS import_entry (n INTEGER PRIMARY KEY, key, saved_at, "
+      "moment, zone, utc_offset, question, lines, year_pillar, month_pillar, day_pillar, "
+      "hour_pillar, primary_hexagram, changed_hexagram, document, chart, detail);"
+      "CREATE TEMP TABLE IF NOT EXISTS import_outcome (n INTEGER NOT NULL, text, recorded_at);"
+      "CREATE INDEX IF NOT EXISTS temp.import_outcome_n ON import_outcome (n);"
+      "DELETE FROM import_entry; DELETE FROM import_outcome;");
+  struct Cleared {
+    sqlite3* db;
+    ~Cleared() {
+      sqlite3_exec(db, "DELETE FROM import_entry; DELETE FROM import_outcome;", nullptr, nullptr,
+                   nullptr);
     }
-    std::string_view line(buffer.get(), in.eof() ? read : read - 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-    const auto e = parseExportLine(line, error);
-    if (!e) throw refused(number, error);
-    std::int64_t id = insertEntry(c, insert, *e);
-    if (id != 0) {
-      ++count.entries;
-    } else {
-      find.reset();
-      find.bind(1, e->key);
-      find.step();
-      id = find.integer(0);
+  } cleared{c.db};
+  std::int64_t staged = 0;
+  {
+    // A deferred transaction that writes only to the temporary tables takes no lock on the journal.
+    c.exec("BEGIN");
+    struct Rollback {
+      sqlite3* db;
+      bool done = false;
+      ~Rollback() {
+        if (!done) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      }
+    } rollback{c.db};
+    Statement entry(
+        c,
+        "INSERT INTO import_entry (key, saved_at, moment, zone, utc_offset, question, "
+        "lines, year_pillar, month_pillar, day_pillar, hour_pillar, primary_hexagram, "
+        "changed_hexagram, document, chart, detail) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+        "?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
+    Statement outcome(c, "INSERT INTO import_outcome (n, text, recorded_at) VALUES (?1, ?2, ?3)");
+    // Room for the longest line, its CR and its LF: a CRLF line is as long as its LF form.
+    const std::unique_ptr<char[]> buffer(new char[kMaxExportLineBytes + 2]);
+    std::string error;
+    for (int number = 1;; ++number) {
+      // A line no longer than the bound, with its line break read past; a longer one stops here.
+      in.getline(buffer.get(), kMaxExportLineBytes + 2);
+      const auto read = static_cast<std::size_t>(in.gcount());
+      if (in.bad()) break;
+      const auto tooLong = [&] {
+        return refused(
+            number, std::string("長於 "_big5) + std::to_string(kMaxExportLineBytes >> 20) + " MiB");
+      };
+      if (in.fail()) {
+        if (in.eof() && read == 0) break;
+        throw tooLong();
+      }
+      std::string_view line(buffer.get(), in.eof() ? read : read - 1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (line.size() > kMaxExportLineBytes) throw tooLong();
+      if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+      const auto e = parseExportLine(line, error);
+      if (!e) throw refused(number, error);
+      staged = insertEntry(c, entry, *e);
+      for (const Outcome& o : e->outcomes) insertOutcome(c, outcome, staged, o);
     }
-    for (const Outcome& o : e->outcomes)
-      if (insertOutcome(c, outcome, id, o)) ++count.outcomes;
+    if (in.bad())
+      throw JournalError(std::string("讀不完"_big5) + std::string(source) +
+                         std::string("，日誌沒有改變。"_big5));
+    c.exec("COMMIT");
+    rollback.done = true;
   }
-  if (in.bad())
-    throw JournalError(std::string("讀不完"_big5) + std::string(source) +
-                       std::string("，日誌沒有改變。"_big5));
-  tx.commit();
+
+  // In the order read; entries and outcomes already there are skipped.
+  Statement entries(
+      c,
+      "INSERT INTO main.entry (key, saved_at, moment, zone, utc_offset, question, "
+      "lines, year_pillar, month_pillar, day_pillar, hour_pillar, primary_hexagram, "
+      "changed_hexagram, document, chart, detail) SELECT key, saved_at, moment, zone, "
+      "utc_offset, question, lines, year_pillar, month_pillar, day_pillar, "
+      "hour_pillar, primary_hexagram, changed_hexagram, document, chart, detail FROM "
+      "import_entry WHERE n BETWEEN ?1 AND ?2 ORDER BY n ON CONFLICT (key) DO NOTHING");
+  Statement outcomes(c,
+                     "INSERT INTO main.outcome (entry_id, text, recorded_at) SELECT e.id, o.text, "
+                     "o.recorded_at FROM import_outcome o JOIN import_entry i ON i.n = o.n JOIN "
+                     "main.entry e ON e.key = i.key WHERE o.n BETWEEN ?1 AND ?2 ORDER BY o.rowid "
+                     "ON CONFLICT DO NOTHING");
+  ImportCount count;
+  constexpr std::int64_t kBatch = 500;
+  for (std::int64_t first = 1; first <= staged; first += kBatch) {
+    try {
+      repairingSearch(c, [&] {
+        Transaction tx(c);
+        entries.reset();
+        entries.bind(1, first).bind(2, first + kBatch - 1).step();
+        const int newEntries = sqlite3_changes(c.db);
+        outcomes.reset();
+        outcomes.bind(1, first).bind(2, first + kBatch - 1).step();
+        const int newOutcomes = sqlite3_changes(c.db);
+        tx.commit();
+        count.entries += newEntries;
+        count.outcomes += newOutcomes;
+      });
+    } catch (const JournalError& e) {
+      if (first == 1) throw;
+      // What went in stays: importing the same lines again adds the rest and skips it.
+      throw JournalError(std::string(e.what()) + std::string("已匯入前 "_big5) +
+                         std::to_string(first - 1) + std::string(" 條，其中新的條目 "_big5) +
+                         std::to_string(count.entries) + std::string(" 條、新的結果 "_big5) +
+                         std::to_string(count.outcomes) +
+                         std::string(" 則；再匯入一次會補上其餘的。"_big5));
+    }
+  }
   return count;
 }
 

@@ -60,7 +60,8 @@ struct JournalSummary {
 };
 
 struct JournalFilter {
-  std::string search;  // in the question, the outcomes and the hexagram names; empty: all
+  std::string search;  // in the question, the outcomes and the hexagram names, in either script;
+                       // empty: all
   std::string since;   // "YYYY-MM-DD": charted on or after that day; empty: all
 };
 
@@ -70,7 +71,7 @@ struct ImportCount {
 };
 
 // The schema this build writes. Older journals are upgraded when opened; newer ones refused.
-inline constexpr int kJournalSchemaVersion = 3;
+inline constexpr int kJournalSchemaVersion = 4;
 // The first schema, written down for the upgrade path: one outcome per entry, no detail view.
 extern const char* const kJournalSchemaVersion1;
 // What an export line may be: a longer one is refused unread, and a deeper one before it is built
@@ -114,9 +115,11 @@ class Journal {
 
   // JSON Lines, one entry a line in the order saved, everything included.
   void exportAll(std::ostream& out) const;
-  // Reads an export line by line into one transaction; `source` names it in messages. All or
-  // nothing: a malformed line (named by its number) leaves the journal unchanged. Entries and
-  // outcomes already present are skipped.
+  // Reads an export line by line, checking every line before writing any; `source` names it in
+  // messages. A malformed line (named by its number) leaves the journal unchanged. The entries
+  // then go in by batches, each its own transaction, so that other runs can save meanwhile; a
+  // failure there (a full disk) keeps the batches before it and says so, and importing the same
+  // export again completes it. Entries and outcomes already present are skipped.
   ImportCount importLines(std::istream& in, std::string_view source);
 
   const std::filesystem::path& path() const { return path_; }

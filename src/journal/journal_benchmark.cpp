@@ -1,5 +1,7 @@
-// What the journal costs: a save against a run that only prints, and a listing of 10,000
-// entries, both inside the process and as the built program runs them.
+// What the journal costs: a save against a run that only prints, and the listing and a search at
+// 5,000 and 100,000 entries, both inside the process and as the built program runs them. The
+// journal of 100,000 takes a minute to make, once. scripts/bench-journal times the program's
+// listing and search against a trivial program instead.
 //   build/release/src/journal/journal_benchmark
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <map>
 #include <sstream>
 
 #include "calendar/solar_term_fixture.h"
@@ -79,31 +82,50 @@ BENCHMARK(BM_PrintAndSave)->Unit(benchmark::kMillisecond);
 // A journal of `count` entries, made once and kept for the process.
 const fs::path& journalOf(int count) {
   static testing::TempDirectory dir;
-  static const fs::path path = [&] {
-    const fs::path p = dir.path() / "journal.sqlite3";
-    std::stringstream lines;
-    for (int n = 0; n < count; ++n) {
-      JournalEntry e = printedEntry(n);
-      e.key = newEntryKey();
-      if (n % 3 == 0) e.outcomes.push_back({"應驗", utcTimestamp(1710000000 + n)});
-      lines << exportLine(e) << '\n';
+  static std::map<int, fs::path> journals;
+  if (const auto it = journals.find(count); it != journals.end()) return it->second;
+  const fs::path& path = journals[count] = [&] {
+    const fs::path p = dir.path() / ("journal-" + std::to_string(count) + ".sqlite3");
+    Journal journal = Journal::open(p, Journal::Access::kWrite);
+    // By imports of 5,000, each export in memory in its turn.
+    for (int first = 0; first < count; first += 5000) {
+      std::stringstream lines;
+      for (int n = first; n < std::min(count, first + 5000); ++n) {
+        JournalEntry e = printedEntry(n);
+        e.key = newEntryKey();
+        if (n % 3 == 0) e.outcomes.push_back({"應驗", utcTimestamp(1710000000 + n)});
+        lines << exportLine(e) << '\n';
+      }
+      journal.importLines(lines, "benchmark");
     }
-    Journal::open(p, Journal::Access::kWrite).importLines(lines, "benchmark");
     return p;
   }();
   return path;
 }
 
-void BM_List10000(benchmark::State& state) {
-  const fs::path& path = journalOf(10000);
+// Opening the journal and listing it, or searching it for one question's words (in the other
+// script) that only one entry holds.
+void BM_List(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const fs::path& path = journalOf(count);
   for (auto _ : state) {
     const Journal journal = Journal::open(path, Journal::Access::kRead);
-    const auto rows = journal.list({});
-    if (rows.size() != 10000) state.SkipWithError("not 10,000 entries");
-    benchmark::DoNotOptimize(rows.data());
+    std::size_t rows = 0;
+    journal.list({}, [&](const JournalSummary&) { ++rows; });
+    if (rows != static_cast<std::size_t>(count)) state.SkipWithError("entries missing");
   }
 }
-BENCHMARK(BM_List10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_List)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_Search(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const fs::path& path = journalOf(count);
+  for (auto _ : state) {
+    const Journal journal = Journal::open(path, Journal::Access::kRead);
+    if (journal.list({"第 1234 问：这份", ""}).size() != 1) state.SkipWithError("not found");
+  }
+}
+BENCHMARK(BM_Search)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The built program, start to end, with its output thrown away.
 void runProgram(benchmark::State& state, const fs::path& journal, std::vector<std::string> args) {
@@ -154,10 +176,16 @@ void BM_ProgramPrintsAndSaves(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramPrintsAndSaves)->Unit(benchmark::kMillisecond);
 
-void BM_ProgramLists10000(benchmark::State& state) {
-  runProgram(state, journalOf(10000), {"journal", "list", "--utf8"});
+void BM_ProgramLists(benchmark::State& state) {
+  runProgram(state, journalOf(static_cast<int>(state.range(0))), {"journal", "list"});
 }
-BENCHMARK(BM_ProgramLists10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramLists)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ProgramSearches(benchmark::State& state) {
+  runProgram(state, journalOf(static_cast<int>(state.range(0))),
+             {"journal", "list", "--search", "第 1234 問：這份"});
+}
+BENCHMARK(BM_ProgramSearches)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace shiheng

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -305,20 +308,26 @@ TEST_F(JournalTest, ImportReadsRealTimesAndLinesUpToTheBound) {
   line["savedAt"] = "2000-02-29T00:00:00Z";
   line["utcOffset"] = "+05:53:28";
   line["outcomes"] = {{{"text", "成"}, {"recordedAt", "9999-12-31T23:59:59Z"}}};
-  // As long as a line may be, white space after the object and the CR of a CRLF included.
-  std::string text = line.dump();
-  text += std::string(kMaxExportLineBytes - 1 - text.size(), ' ');
-  std::istringstream in(text + "\r\n");
-  EXPECT_EQ(journal.importLines(in, "x").entries, 1);
-  EXPECT_EQ(journal.list({})[0].moment, "2024-02-29T23:59:59");
+  // As long as a line may be, white space after the object included, with either line break;
+  // a byte longer is refused with either.
+  for (const std::string lineBreak : {"\n", "\r\n"}) {
+    SCOPED_TRACE(lineBreak.size());
+    line["key"] = newEntryKey();
+    std::string text = line.dump();
+    text += std::string(kMaxExportLineBytes - text.size(), ' ');
+    std::istringstream in(text + lineBreak);
+    EXPECT_EQ(journal.importLines(in, "x").entries, 1);
+    EXPECT_EQ(journal.list({})[0].moment, "2024-02-29T23:59:59");
 
-  line["key"] = newEntryKey();
-  text = line.dump();
-  std::istringstream longer("\n" + text + std::string(kMaxExportLineBytes + 1 - text.size(), ' '));
-  const std::string before = exported(journal);
-  EXPECT_TRUE(contains(failure([&] { journal.importLines(longer, "big.jsonl"); }),
-                       "big.jsonl 第 2 行：長於 16 MiB"_big5));
-  EXPECT_EQ(exported(journal), before);
+    line["key"] = newEntryKey();
+    text = line.dump();
+    std::istringstream longer("\n" + text +
+                              std::string(kMaxExportLineBytes + 1 - text.size(), ' ') + lineBreak);
+    const std::string before = exported(journal);
+    EXPECT_TRUE(contains(failure([&] { journal.importLines(longer, "big.jsonl"); }),
+                         "big.jsonl 第 2 行：長於 16 MiB"_big5));
+    EXPECT_EQ(exported(journal), before);
+  }
 }
 
 TEST_F(JournalTest, TheLatestOutcomeIsTheLastRecordedThenTheLastAdded) {
@@ -571,12 +580,8 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenIsStillRead) {
   // A run that ended without closing the journal left its log, which holds the last change.
   const pid_t pid = ::fork();
   if (pid == 0) {
-    sqlite3* db = nullptr;
-    sqlite3_open(file().c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA wal_autocheckpoint = 0; INSERT INTO outcome (entry_id, text, recorded_at) "
-                 "VALUES (2, 'x', '2024-01-12T00:00:00Z')",
-                 nullptr, nullptr, nullptr);
+    Journal journal = open();
+    journal.addOutcome(2, {"x", "2024-01-12T00:00:00Z"});
     ::_exit(0);
   }
   ::waitpid(pid, nullptr, 0);
@@ -589,6 +594,30 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenIsStillRead) {
                               })),
             0);
   ::chmod(dir_.path().c_str(), 0700);
+}
+
+// Makes a journal of this build one of an older schema, by taking away what came after it.
+void downgrade(const fs::path& path, int version) {
+  std::string sql;
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'trigger'", -1, &s, nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW)
+    sql += "DROP TRIGGER " + std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) +
+           ";";
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  // Schema 3: no search index, no index of the latest outcome.
+  sql +=
+      "DROP INDEX outcome_latest; DROP VIEW entry_search_source; DROP TABLE entry_search_fold; "
+      "DROP TABLE entry_search;";
+  // Schema 2: the listing's index without the offset.
+  if (version <= 2)
+    sql +=
+        "DROP INDEX entry_listing; CREATE INDEX entry_listing ON entry (moment, id, question, "
+        "primary_hexagram, changed_hexagram);";
+  rawSql(path, sql + "PRAGMA user_version = " + std::to_string(version));
 }
 
 TEST_F(JournalTest, AnOlderJournalThatCannotBeWrittenIsReadAsItIs) {
@@ -604,10 +633,7 @@ TEST_F(JournalTest, AnOlderJournalThatCannotBeWrittenIsReadAsItIs) {
     return v;
   };
   open().save(sampleEntry(1));
-  // Schema 2: the listing's index without the offset.
-  rawSql(file(),
-         "DROP INDEX entry_listing; CREATE INDEX entry_listing ON entry (moment, id, question, "
-         "primary_hexagram, changed_hexagram); PRAGMA user_version = 2");
+  downgrade(file(), 2);
   const std::string bytes = readFile(file());
   ::chmod(dir_.path().c_str(), 0500);
   EXPECT_EQ(withoutPrivileges(dir_.path(),
@@ -679,6 +705,227 @@ TEST_F(JournalTest, UpgradesAHandMadeVersionOneJournal) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal");
   sqlite3_finalize(s);
   sqlite3_close(db);
+}
+
+// The questions that a search lists, newest first.
+std::vector<std::string> found(const Journal& journal, const std::string& search) {
+  std::vector<std::string> out;
+  for (const JournalSummary& s : journal.list({search, ""})) out.push_back(s.question);
+  return out;
+}
+
+// Saves the entries that the search cases look for, in a journal of this build.
+void saveSearched(Journal& journal) {
+  const auto save = [&](int minute, const std::string& question, const std::string& primary) {
+    JournalEntry e = sampleEntry(minute, question);
+    e.primary = primary;
+    e.changed = "乾為天";
+    return journal.save(e);
+  };
+  save(1, "這份工作能否談成？", "天風姤");
+  journal.addOutcome(save(2, "搬家吉凶", "地天泰"), {"順利，後來發財了", "2024-02-01T00:00:00Z"});
+  save(3, "100% 成_功 \"引號\" AND * ABC", "坎為水");
+  journal.remove(save(4, "要刪的問題", "坎為水"));
+}
+
+// What each search finds in the entries of saveSearched, whichever way it is looked for.
+void expectSearchesFind(const Journal& journal) {
+  const std::string job = "這份工作能否談成？", move = "搬家吉凶",
+                    odd = "100% 成_功 \"引號\" AND * ABC";
+  const struct {
+    std::string search;
+    std::vector<std::string> questions;
+  } cases[] = {
+      {"天风姤", {job}},  // the Simplified form of a stored name
+      {"天風姤", {job}},
+      {"风", {job}},         // shorter than the index's trigrams
+      {"后来发财", {move}},  // an outcome, in the other script
+      {"發財", {move}},
+      {"谈成？", {job}},
+      {"干", {}},  // 乾 is the hexagram, not the Simplified 干
+      {"乾為天", {odd, move, job}},
+      {"%", {odd}},  // taken literally
+      {"成_功", {odd}},
+      {"_", {odd}},
+      {"\"引號\" AND *", {odd}},
+      {"abc", {odd}},  // ASCII in either case
+      {"Ab", {odd}},
+      {"要刪", {}},  // deleted
+      {"n_", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(found(journal, c.search), c.questions) << c.search;
+}
+
+// Runs SQL with SQLite alone and returns the first column of the first row.
+std::string rawValue(const fs::path& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_stmt* s = nullptr;
+  std::string value = "(error)";
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW)
+    value = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return value;
+}
+
+TEST_F(JournalTest, SearchFindsEitherScriptAndStaysInStep) {
+  Journal journal = open();
+  saveSearched(journal);
+  expectSearchesFind(journal);
+  // Imported entries are found as saved ones are.
+  std::istringstream lines(exported(journal));
+  Journal copy = Journal::open(dir_.path() / "copy.sqlite3", Journal::Access::kWrite);
+  EXPECT_EQ(copy.importLines(lines, "x").entries, 3);
+  expectSearchesFind(copy);
+  // A program without the folding cannot change the entries behind the index's back.
+  EXPECT_EQ(rawValue(file(),
+                     "INSERT INTO outcome (entry_id, text, recorded_at) VALUES (1, 'x', 'y') "
+                     "RETURNING id"),
+            "(error)");
+  EXPECT_EQ(journal.entry(1).outcomes.size(), 0u);
+}
+
+TEST_F(JournalTest, OlderSchemasUpgradeWithoutLossAndBecomeSearchable) {
+  for (const int version : {3, 2}) {
+    SCOPED_TRACE(version);
+    fs::remove(file());
+    std::string before;
+    {
+      Journal journal = open();
+      saveSearched(journal);
+      before = exported(journal);
+    }
+    downgrade(file(), version);
+    ASSERT_EQ(
+        rawValue(file(), "SELECT count(*) FROM sqlite_schema WHERE name GLOB 'entry_search*'"),
+        "0");
+    // Read where it cannot be written: found all the same, without the index.
+    ::chmod(file().c_str(), 0400);
+    EXPECT_EQ(withoutPrivileges(dir_.path(),
+                                [this] {
+                                  const Journal journal =
+                                      Journal::open(file(), Journal::Access::kRead);
+                                  expectSearchesFind(journal);
+                                  return !::testing::Test::HasFailure();
+                                }),
+              0);
+    ::chmod(file().c_str(), 0600);
+    EXPECT_EQ(rawValue(file(), "PRAGMA user_version"), std::to_string(version));
+
+    const Journal journal = open();
+    EXPECT_EQ(rawValue(file(), "PRAGMA user_version"), std::to_string(kJournalSchemaVersion));
+    EXPECT_EQ(exported(journal), before);
+    expectSearchesFind(journal);
+    EXPECT_EQ(
+        rawValue(file(), "SELECT count(*) FROM entry_search WHERE entry_search MATCH '搬家吉'"),
+        "1");
+  }
+}
+
+TEST_F(JournalTest, ADamagedSearchIndexIsBuiltAgainOrNotUsed) {
+  const struct {
+    std::string damage, sql;
+  } cases[] = {
+      {"its leaves cut short",
+       "UPDATE entry_search_data SET block = substr(block, 1, 3) WHERE id > 10"},
+      {"a trigger dropped, then an outcome added without it",
+       "DROP TRIGGER entry_search_outcome_insert; INSERT INTO outcome (entry_id, text, "
+       "recorded_at) VALUES (1, '又搬家了', '2024-03-01T00:00:00Z')"},
+      {"built with another folding table",
+       "UPDATE entry_search SET text = ''; UPDATE entry_search_fold SET version = 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    fs::remove(file());
+    {
+      Journal journal = open();
+      saveSearched(journal);
+    }
+    rawSql(file(), c.sql);
+    const bool outcomeAdded = c.damage.starts_with("a trigger");
+    const auto expectFound = [&](const Journal& journal) {
+      expectSearchesFind(journal);
+      EXPECT_EQ(found(journal, "又搬家").size(), outcomeAdded ? 1u : 0u);
+    };
+    // Where it cannot be built again, it is not used.
+    ::chmod(file().c_str(), 0400);
+    EXPECT_EQ(withoutPrivileges(dir_.path(),
+                                [&] {
+                                  expectFound(Journal::open(file(), Journal::Access::kRead));
+                                  return !::testing::Test::HasFailure();
+                                }),
+              0);
+    ::chmod(file().c_str(), 0600);
+    // Where it can, it is built again, and a save goes on.
+    Journal journal = open();
+    expectFound(journal);
+    journal.save(sampleEntry(9, "新的一問"));
+    EXPECT_EQ(found(journal, "新的一問").size(), 1u);
+    EXPECT_EQ(
+        rawValue(file(), "SELECT count(*) FROM entry_search WHERE entry_search MATCH '搬家吉'"),
+        "1");
+  }
+}
+
+TEST_F(JournalTest, AnImportLeavesTheJournalUnlockedWhileItReads) {
+  Journal journal = open();
+  std::string lines;
+  for (int n = 0; n < 3; ++n) {
+    JournalEntry e = sampleEntry(n);
+    e.key = newEntryKey();
+    lines += exportLine(e) + "\n";
+  }
+  // A reader that saves through another connection halfway: were the journal locked by the import,
+  // the save would wait out the busy timeout and fail.
+  struct SavingHalfway : std::stringbuf {
+    SavingHalfway(const std::string& text, std::function<void()> f)
+        : std::stringbuf(text), f_(std::move(f)) {}
+    int underflow() override {
+      if (f_ && gptr() != eback()) std::exchange(f_, nullptr)();
+      return std::stringbuf::underflow();
+    }
+    std::function<void()> f_;
+  };
+  bool saved = false;
+  SavingHalfway buffer(lines, [&] {
+    const auto started = std::chrono::steady_clock::now();
+    open().save(sampleEntry(30, "匯入時存的"));
+    saved = std::chrono::steady_clock::now() - started < std::chrono::seconds(2);
+  });
+  std::istream in(&buffer);
+  EXPECT_EQ(journal.importLines(in, "x").entries, 3);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(journal.list({}).size(), 4u);
+}
+
+TEST_F(JournalTest, AFullDiskStillReads) {
+  {
+    Journal journal = open();
+    journal.addOutcome(journal.save(sampleEntry(1)), {"成", "2024-01-11T03:00:00Z"});
+  }
+  const std::string before = exported(Journal::open(file(), Journal::Access::kRead));
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // No file may grow: the -shm file that reading through the log needs cannot be made.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    try {
+      const Journal journal = Journal::open(file(), Journal::Access::kRead);
+      const bool reads = journal.list({}).size() == 1 && journal.entry(1).outcomes.size() == 1 &&
+                         exported(journal) == before && found(journal, "工作").size() == 1;
+      const bool refusesToWrite = !failure([&] { open().save(sampleEntry(2)); }).empty();
+      ::_exit(reads && refusesToWrite ? 0 : 1);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", toUtf8(e.what()).c_str());
+      ::_exit(2);
+    }
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(JournalTest, TwentyProcessesSavingAtOnceAllLand) {

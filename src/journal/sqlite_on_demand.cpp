@@ -79,6 +79,35 @@ int sqlite3_busy_timeout(sqlite3* db, int ms) {
 int sqlite3_db_readonly(sqlite3* db, const char* name) {
   return SHIHENG_SQLITE(sqlite3_db_readonly)(db, name);
 }
+int sqlite3_extended_errcode(sqlite3* db) {
+  return SHIHENG_SQLITE(sqlite3_extended_errcode)(db);
+}
+int sqlite3_create_function_v2(sqlite3* db, const char* name, int arguments, int flags, void* data,
+                               void (*call)(sqlite3_context*, int, sqlite3_value**),
+                               void (*step)(sqlite3_context*, int, sqlite3_value**),
+                               void (*final)(sqlite3_context*), void (*destroy)(void*)) {
+  return SHIHENG_SQLITE(sqlite3_create_function_v2)(db, name, arguments, flags, data, call, step,
+                                                    final, destroy);
+}
+int sqlite3_value_type(sqlite3_value* value) {
+  return SHIHENG_SQLITE(sqlite3_value_type)(value);
+}
+const unsigned char* sqlite3_value_text(sqlite3_value* value) {
+  return SHIHENG_SQLITE(sqlite3_value_text)(value);
+}
+int sqlite3_value_bytes(sqlite3_value* value) {
+  return SHIHENG_SQLITE(sqlite3_value_bytes)(value);
+}
+void sqlite3_result_text64(sqlite3_context* context, const char* text, sqlite3_uint64 bytes,
+                           void (*destroy)(void*), unsigned char encoding) {
+  SHIHENG_SQLITE(sqlite3_result_text64)(context, text, bytes, destroy, encoding);
+}
+void sqlite3_result_null(sqlite3_context* context) {
+  SHIHENG_SQLITE(sqlite3_result_null)(context);
+}
+void sqlite3_result_error_nomem(sqlite3_context* context) {
+  SHIHENG_SQLITE(sqlite3_result_error_nomem)(context);
+}
 const char* sqlite3_errmsg(sqlite3* db) {
   return SHIHENG_SQLITE(sqlite3_errmsg)(db);
 }

@@ -71,4 +71,17 @@ std::string quoted(std::string_view raw, Charset charset, std::size_t maxCharact
   return out;
 }
 
+bool printable(std::string_view raw, Charset charset) {
+  for (std::size_t i = 0; i < raw.size();) {
+    if (const auto b = static_cast<unsigned char>(raw[i]); b >= 0x20 && b < 0x7F) {
+      ++i;
+      continue;
+    }
+    const std::size_t n = characterLength(raw, i, charset);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
 }  // namespace shiheng

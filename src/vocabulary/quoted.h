@@ -15,5 +15,7 @@ enum class Charset { big5, utf8, other };
 // bytes that are not valid there become \xNN, and text longer than `maxCharacters` is cut with an
 // ellipsis. The result is in `charset` and never holds a control byte.
 std::string quoted(std::string_view raw, Charset charset, std::size_t maxCharacters = 60);
+// Whether `raw` is shown as it is: quoted(raw, charset, any length) == raw, without making it.
+bool printable(std::string_view raw, Charset charset);
 
 }  // namespace shiheng
