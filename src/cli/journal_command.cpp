@@ -184,7 +184,7 @@ int list(const JournalCommand& command, Journal& journal, const Environment& env
               << ",\"outcome\":" << (row.latestOutcome ? jsonString(*row.latestOutcome) : "null")
               << ",\"outcomes\":" << row.outcomeCount << "}\n";
     });
-    return written(env.out, err, "the output");
+    return written(env.out, err, "輸出"_big5);
   }
   const StoredText stored(encoding);
   const std::string space = printedIn(encoding, kFullWidthSpace);
@@ -210,7 +210,7 @@ int list(const JournalCommand& command, Journal& journal, const Environment& env
     line += '\n';
     writeRaw(out, line);
   });
-  return written(out, err, "the output");
+  return written(out, err, "輸出"_big5);
 }
 
 // The saved chart made again from its moment and cast, for the picture and the page; only when
@@ -257,7 +257,7 @@ int showPicture(const JournalCommand& command, const JournalEntry& e, const Envi
                   ? chartSvg(*chart, command.script, question, command.detail ? &reading : nullptr)
                   : chartHtml(*chart, reading, command.script, question,
                               chartJson(*chart, reading, question, command.script)));
-  return written(env.out, err, "the output");
+  return written(env.out, err, "輸出"_big5);
 }
 
 int show(const JournalCommand& command, const Journal& journal, const Environment& env,
@@ -274,7 +274,7 @@ int show(const JournalCommand& command, const Journal& journal, const Environmen
     const auto document = documentWithOutcomes(e);
     if (!document) return damaged("JSON 文件"_big5);
     env.out << *document;
-    return written(env.out, err, "the output");
+    return written(env.out, err, "輸出"_big5);
   }
   if (command.detail && e.detail.empty()) {
     err << "shiheng: "
@@ -299,7 +299,7 @@ int show(const JournalCommand& command, const Journal& journal, const Environmen
       writeRaw(out, line + '\n');
     }
   }
-  return written(out, err, "the output");
+  return written(out, err, "輸出"_big5);
 }
 
 int outcome(const JournalCommand& command, Journal& journal, const Environment& env,
@@ -311,7 +311,7 @@ int outcome(const JournalCommand& command, Journal& journal, const Environment& 
   }
   journal.addOutcome(command.id, {std::get<0>(text), utcTimestamp(env.utcNow())});
   out << "已記下第 "_big5 << command.id << " 號的結果。\n"_big5;
-  return written(out, err, "the output");
+  return written(out, err, "輸出"_big5);
 }
 
 int import(const JournalCommand& command, Journal& journal, const Environment& env,
@@ -338,7 +338,7 @@ int import(const JournalCommand& command, Journal& journal, const Environment& e
   }
   out << "匯入 "_big5 << count.entries << " 條新的條目、"_big5 << count.outcomes
       << " 則新的結果。\n"_big5;
-  return written(out, err, "the output");
+  return written(out, err, "輸出"_big5);
 }
 
 }  // namespace
@@ -435,12 +435,12 @@ int runJournal(const JournalCommand& command, const Environment& env, std::ostre
       case Action::outcome: return outcome(command, *journal, env, out, err);
       case Action::exportAll:
         journal->exportAll(env.out);
-        return written(env.out, err, "the output");
+        return written(env.out, err, "輸出"_big5);
       case Action::import: return import(command, *journal, env, out, err);
       case Action::remove:
         journal->remove(command.id);
         out << "已刪除第 "_big5 << command.id << " 號。\n"_big5;
-        return written(out, err, "the output");
+        return written(out, err, "輸出"_big5);
     }
   } catch (const JournalError& e) {
     err << "shiheng: " << e.what() << std::endl;

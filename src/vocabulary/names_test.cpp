@@ -75,7 +75,7 @@ TEST(SimplifiedTest, TheFormsTheVocabularyChose) {
   EXPECT_EQ(name(Change::kReturnControls, Script::simplified), "回头克");
   EXPECT_EQ(name(Generation::kWandering, Script::simplified), "游魂卦");
   EXPECT_EQ(name(Generation::kReturning, Script::simplified), "归魂卦");
-  EXPECT_EQ(name(HexagramIndex(32), Script::simplified), "天山遯");
+  EXPECT_EQ(name(HexagramIndex(32), Script::simplified), "天山遁");  // the mainland standard
   EXPECT_EQ(name(HexagramIndex(32), Script::traditional), "天山遯");
   EXPECT_EQ(big5Name(HexagramIndex(32)), "天山遯"_big5);
   EXPECT_EQ(name(Relative::kWealth, Script::simplified), "妻财");
@@ -107,6 +107,7 @@ struct Exception {
 };
 constexpr Exception kExceptions[] = {
     {U'乾', U'干', U'乾', "乾 is the trigram and 乾為天; 干 would read as the 干 of 天干"},
+    {U'遯', U'遯', U'遁', "the mainland standard writes 天山遁"},
 };
 
 // The characters in which OpenCC's conversion of `traditional` differs from `ours`; each must be
