@@ -107,7 +107,12 @@ TEST(CastingEntropyTest, AFailedGeneratorFailsTheRun) {
                         .clock = [] { return testing::chinaTime("2024-03-01 10:30:00"); },
                         .cast = [] { return RollYao{3, 1, 1, 1, 1, 0}; },
                         .pause = [](std::ostream&) {},
+                        .outIsTerminal = false,
+                        .localeCodeset = [] { return std::string(); },
                         .dataPlaces = DataPlaces(SHIHENG_DATA_DIR),
+                        .journal = std::nullopt,
+                        .utcNow = [] { return std::int64_t{0}; },
+                        .in = nullptr,
                         .entropy = []() -> std::uint32_t {
                           throw std::system_error(ENOSYS, std::generic_category(), "getrandom");
                         }};

@@ -557,7 +557,7 @@ class ReadOnlyJournalTest : public JournalProcessTest {
     args.insert(args.begin(), SHIHENG_EXE);
     return {.argv = args,
             .dir = dir_,
-            .env = {{"SHIHENG_JOURNAL", journal_.string()}, {"LC_ALL", "C.UTF-8"}}};
+            .env = {{"SHIHENG_JOURNAL", journal_.string()}, {"LC_ALL", "C"}}};
   }
 
   std::vector<std::string> read_;
