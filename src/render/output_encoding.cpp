@@ -1,5 +1,6 @@
 #include "render/output_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -50,6 +51,14 @@ std::optional<std::string> convert(iconv_t cd, std::string_view utf8) {
     return std::nullopt;
   out.resize(out.size() - outLeft);
   return out;
+}
+
+// The code point of the first character of well-formed UTF-8 text.
+char32_t codePointOf(std::string_view utf8) {
+  const std::size_t n = std::min(utf8Length(static_cast<unsigned char>(utf8[0])), utf8.size());
+  char32_t cp = static_cast<unsigned char>(utf8[0]) & (n == 1 ? 0x7Fu : 0x7Fu >> n);
+  for (std::size_t k = 1; k < n; ++k) cp = cp << 6 | (static_cast<unsigned char>(utf8[k]) & 0x3Fu);
+  return cp;
 }
 
 // Whether iconv holds every character the program prints in `codeset` and `script`.
@@ -187,14 +196,14 @@ void EncodingStreambuf::emit(std::string_view big5) {
         target_ << *converted;
         return;
       }
-      // A character without a form there: the rest of the line still goes in the locale's.
+      // A character without a form there goes by number, in bytes valid there; the rest of the
+      // line still goes in the locale's.
       for (std::size_t i = 0; i < big5.size(); ++i) {
         const std::size_t n = static_cast<unsigned char>(big5[i]) < 0x80 ? 1 : 2;
-        const std::string_view character = big5.substr(i, n);
         utf8.clear();
-        appendUtf8(utf8, character, encoding_.script);
+        appendUtf8(utf8, big5.substr(i, n), encoding_.script);
         const auto one = convert(toLocale_, utf8);
-        target_ << (one ? *one : std::string(character));
+        target_ << (one ? *one : codePointEscape(codePointOf(utf8)));
         i += n - 1;
       }
       return;
@@ -260,10 +269,7 @@ std::string quotedArgument(std::string_view raw, const OutputEncoding& encoding,
     if (auto* bytes = std::get_if<std::string>(&converted)) {
       out += *bytes;
     } else {
-      char32_t cp = static_cast<unsigned char>(character[0]) & (0x7Fu >> character.size());
-      for (std::size_t k = 1; k < character.size(); ++k)
-        cp = cp << 6 | (static_cast<unsigned char>(character[k]) & 0x3Fu);
-      out += codePointEscape(cp);
+      out += codePointEscape(codePointOf(character));
     }
   }
   return out;

@@ -84,6 +84,19 @@ TEST(OutputEncodingTest, MessagesFollowTheLocale) {
   }
 }
 
+// Bytes that the locale's character set has no form for (a pair outside the program's table, here
+// in a quoted argument) go by number, never as Big5 bytes that are no text there.
+TEST(OutputEncodingTest, WhatTheLocalesCharacterSetCannotHoldGoesByNumber) {
+  std::ostringstream target;
+  {
+    EncodingStreambuf buf(target, OutputEncoding{Charset::other, "EUC-TW"});
+    std::ostream(&buf) << "天"_big5
+                       << "\x81\x40"
+                       << "!\n";
+  }
+  EXPECT_EQ(target.str(), "\xC5\xB2\\u{FFFD}!\n");
+}
+
 // A stream whose encoding is chosen when it is first written: never, for one never written.
 TEST(OutputEncodingTest, AStreamChoosesItsEncodingWhenFirstWritten) {
   int chosen = 0;
