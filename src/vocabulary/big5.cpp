@@ -129,9 +129,10 @@ std::string simplifiedUtf8(std::string_view traditional) {
   std::string out;
   out.reserve(traditional.size());
   for (std::size_t i = 0; i < traditional.size();) {
-    if (const SimplifiedWord* w = big5_detail::simplifiedWordAt(traditional.substr(i))) {
-      out.append(w->simplified);
-      i += w->traditional.size();
+    if (const std::size_t w = big5_detail::simplifiedWordAt(traditional.substr(i));
+        w < kSimplifiedWords.size()) {
+      out.append(kSimplifiedWords[w].simplified);
+      i += kSimplifiedWords[w].traditional.size();
       continue;
     }
     const auto lead = static_cast<unsigned char>(traditional[i]);

@@ -120,20 +120,22 @@ constexpr std::size_t big5Size(std::string_view utf8) {
   return n;
 }
 
-// The word of kSimplifiedWords that `utf8` starts with, or null.
-constexpr const SimplifiedWord* simplifiedWordAt(std::string_view utf8) {
-  for (const SimplifiedWord& w : kSimplifiedWords)
-    if (utf8.starts_with(w.traditional)) return &w;
-  return nullptr;
+// The place in kSimplifiedWords of the word that `utf8` starts with, or its size. A place, not a
+// pointer: GCC's sanitizers keep a pointer's test against null out of constant evaluation.
+constexpr std::size_t simplifiedWordAt(std::string_view utf8) {
+  for (std::size_t w = 0; w < kSimplifiedWords.size(); ++w)
+    if (utf8.starts_with(kSimplifiedWords[w].traditional)) return w;
+  return kSimplifiedWords.size();
 }
 
 // The Simplified form of UTF-8 text, in UTF-8, at `out`: the words first, then each character;
 // returns the end.
 constexpr char* putSimplified(char* out, std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
-    if (const SimplifiedWord* w = simplifiedWordAt(utf8.substr(i))) {
-      out = std::copy(w->simplified.begin(), w->simplified.end(), out);
-      i += w->traditional.size();
+    if (const std::size_t w = simplifiedWordAt(utf8.substr(i)); w < kSimplifiedWords.size()) {
+      const SimplifiedWord& word = kSimplifiedWords[w];
+      out = std::copy(word.simplified.begin(), word.simplified.end(), out);
+      i += word.traditional.size();
     } else {
       out = putUtf8(out, simplifiedOf(decodeUtf8(utf8.data(), utf8.size(), i)));
     }
@@ -143,9 +145,9 @@ constexpr char* putSimplified(char* out, std::string_view utf8) {
 constexpr std::size_t simplifiedSize(std::string_view utf8) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < utf8.size();) {
-    if (const SimplifiedWord* w = simplifiedWordAt(utf8.substr(i))) {
-      n += w->simplified.size();
-      i += w->traditional.size();
+    if (const std::size_t w = simplifiedWordAt(utf8.substr(i)); w < kSimplifiedWords.size()) {
+      n += kSimplifiedWords[w].simplified.size();
+      i += kSimplifiedWords[w].traditional.size();
     } else {
       n += utf8Size(simplifiedOf(decodeUtf8(utf8.data(), utf8.size(), i)));
     }
