@@ -65,9 +65,10 @@ mkdir "$work/empty"
 stage "run.sh without GoogleTest"
 cmake --preset release -DSHIHENG_WARNINGS_AS_ERRORS=ON >/dev/null
 if unshare --map-root-user --mount true 2>/dev/null; then
-  chart=$(cd "$work/empty" && TZ=Asia/Taipei "$root/scripts/without-gtest" "$root/scripts/run.sh" \
-    --lines 877779 --at "2024-03-01 10:30" </dev/null | sha256sum)
-  if [ "$chart" != "ebbb75f8bd9fea5a3057f444fa0575b5997c23a0fb0118052a30939e01d1e1de  -" ]; then
+  # No locale, as CI has none: the chart into the pipe in its Big5 bytes, without a prompt.
+  chart=$(cd "$work/empty" && TZ=Asia/Taipei LC_ALL=C "$root/scripts/without-gtest" \
+    "$root/scripts/run.sh" --lines 877779 --at "2024-03-01 10:30" </dev/null | sha256sum)
+  if [ "$chart" != "23f61e571cd18421656b427e372561eb548ce9e49a9fa4ddf089140124552f1f  -" ]; then
     echo "scripts/run.sh does not print the worked example's chart" >&2
     exit 1
   fi

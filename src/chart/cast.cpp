@@ -1,9 +1,13 @@
 #include "chart/cast.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <exception>
 #include <random>
+#include <system_error>
 
 namespace shiheng {
 namespace {
@@ -59,17 +63,15 @@ RollYao castWithOdds(CastMethod method, std::uint32_t bits) {
 }
 
 std::uint32_t osEntropy() {
-  // The kernel's generator by name, so that it is never a CPU instruction (libstdc++'s default
-  // where the CPU has one): getrandom where the library knows the name (GCC 13 on), else
-  // /dev/urandom, the same generator; else whatever the library has. Opened once.
-  static std::random_device device = [] {
-    for (const char* token : {"getrandom", "/dev/urandom"}) try {
-        return std::random_device(token);
-      } catch (const std::exception&) {
-      }
-    return std::random_device();
-  }();
-  return device();
+  // The kernel's generator itself, which needs no device file; never a CPU instruction in its
+  // place. A short read cannot happen for 4 bytes, but is refused all the same.
+  std::uint32_t bits = 0;
+  ssize_t got = 0;
+  do got = getrandom(&bits, sizeof bits, 0);
+  while (got < 0 && errno == EINTR);
+  if (got < 0) throw std::system_error(errno, std::generic_category(), "getrandom");
+  if (got != sizeof bits) throw std::system_error(EIO, std::generic_category(), "getrandom");
+  return bits;
 }
 
 namespace {

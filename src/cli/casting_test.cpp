@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "calendar/solar_term_fixture.h"
@@ -155,6 +156,30 @@ TEST_F(CastingTest, TheMethodIsRecorded) {
   EXPECT_EQ(numbers["method"], "numbers");
   EXPECT_EQ(numbers["methodNumbers"], json({3, 5, 12}));
   EXPECT_EQ(numbers["lines"], "877789");
+}
+
+// When the kernel's generator cannot be read, a physical method fails and says so; nothing else
+// stands in for it.
+TEST(CastingEntropyTest, AFailedGeneratorFailsTheRun) {
+  const testing::ScopedTz zone("Asia/Taipei");
+  std::ostringstream out, err;
+  const Environment env{.out = out,
+                        .err = err,
+                        .clock = [] { return testing::chinaTime("2024-03-01 10:30:00"); },
+                        .cast = [] { return RollYao{3, 1, 1, 1, 1, 0}; },
+                        .pause = [](std::ostream&) {},
+                        .outIsTerminal = false,
+                        .localeCodeset = [] { return std::string(); },
+                        .dataPlaces = DataPlaces(SHIHENG_DATA_DIR),
+                        .journal = std::nullopt,
+                        .utcNow = [] { return std::int64_t{0}; },
+                        .in = nullptr,
+                        .entropy = []() -> std::uint32_t {
+                          throw std::system_error(ENOSYS, std::generic_category(), "getrandom");
+                        }};
+  EXPECT_EQ(shiheng::run({"--method", "coins"}, env), 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find("無法取得作業系統的亂數：getrandom"), std::string::npos) << err.str();
 }
 
 // A lunar moment gives the chart of the civil moment it names, and its lunar date back.

@@ -169,7 +169,8 @@ TEST_F(DataFilesProcessTest, CastsInTheRepeatedHourAndTermsOnTheShiftDay) {
             pillars(chartAt(program, empty_, cases[3].epoch, cases[3].zone)));
 }
 
-// --at is a wall-clock time: in the repeated hour the first showing, in the skipped one an error.
+// --at and --lunar are wall-clock times: in the repeated hour the first showing, in the skipped one
+// an error that names the option and the time as given.
 TEST_F(DataFilesProcessTest, AtInTheRepeatedAndTheSkippedHour) {
   const fs::path program = install({"2020.txt", "2021.txt", "2023.txt", "2024.txt"});
   const ProcessResult repeated = Process{
@@ -181,18 +182,23 @@ TEST_F(DataFilesProcessTest, AtInTheRepeatedAndTheSkippedHour) {
 
   const struct {
     const char* zone;
+    const char* option;
     const char* at;
     const char* message;  // in UTF-8
   } skipped[] = {
-      {"America/New_York", "2024-03-10 02:30",
+      {"America/New_York", "--at", "2024-03-10 02:30",
        "shiheng: --at「2024-03-10 02:30:00」在本地時區 America/New_York 並不存在"},
-      {"Australia/Lord_Howe", "2024-10-06 02:15",
+      {"Australia/Lord_Howe", "--at", "2024-10-06 02:15",
        "shiheng: --at「2024-10-06 02:15:00」在本地時區 Australia/Lord_Howe 並不存在"},
+      // The lunar date as it was given, with the civil time that it falls on.
+      {"America/New_York", "--lunar", "2024-02-01 02:30",
+       "shiheng: --lunar「2024-02-01 02:30」（西曆 2024-03-10 02:30:00）在本地時區 "
+       "America/New_York 並不存在"},
   };
   for (const auto& c : skipped)
     for (const bool json : {false, true}) {
-      SCOPED_TRACE(std::string(c.zone) + (json ? " json" : ""));
-      std::vector<std::string> argv{program.string(), "--at", c.at};
+      SCOPED_TRACE(std::string(c.zone) + " " + c.option + (json ? " json" : ""));
+      std::vector<std::string> argv{program.string(), c.option, c.at};
       if (json) argv.push_back("--json");
       const ProcessResult r = Process{argv, empty_, {{"TZ", c.zone}}}.run();
       EXPECT_EQ(r.status, 2);

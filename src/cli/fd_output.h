@@ -14,7 +14,7 @@ namespace shiheng {
 int writeErrorOf(const std::ostream& out);
 
 // Flushes `out`; when something it was given never reached its file, says so on `err` with the
-// reason ("shiheng: cannot write WHAT: No space left on device") and gives 1, else 0.
+// reason ("shiheng: 無法寫出盤：裝置上沒有空間。", `what` in Big5) and gives 1, else 0.
 int written(std::ostream& out, std::ostream& err, std::string_view what);
 
 }  // namespace shiheng

@@ -193,7 +193,7 @@ int list(const JournalCommand& command, Journal& journal, const Environment& env
               << ",\"outcome\":" << (row.latestOutcome ? jsonString(*row.latestOutcome) : "null")
               << ",\"outcomes\":" << row.outcomeCount << "}\n";
     });
-    return written(env.out, err, "the output");
+    return written(env.out, err, "輸出"_big5);
   }
   const StoredText stored(encoding);
   const std::string space = printedIn(encoding, kFullWidthSpace);
@@ -223,7 +223,7 @@ int list(const JournalCommand& command, Journal& journal, const Environment& env
     line += '\n';
     writeRaw(out, line);
   });
-  return written(out, err, "the output");
+  return written(out, err, "輸出"_big5);
 }
 
 // The process's zone as set(), for the life of the object; the one before comes back after it.
@@ -411,7 +411,7 @@ int showPicture(const JournalCommand& command, const JournalEntry& e, const Envi
     env.out << chartHtml(chart, reading, command.script, question,
                          document ? *document : chartJson(chart, reading, question));
   }
-  return written(env.out, err, "the output");
+  return written(env.out, err, "輸出"_big5);
 }
 
 int show(const JournalCommand& command, const Journal& journal, const Environment& env,
@@ -428,7 +428,7 @@ int show(const JournalCommand& command, const Journal& journal, const Environmen
     const auto document = documentWithOutcomes(e);
     if (!document) return damaged("JSON 文件"_big5);
     env.out << *document;
-    return written(env.out, err, "the output");
+    return written(env.out, err, "輸出"_big5);
   }
   if (command.detail && e.detail.empty()) {
     err << "shiheng: "
@@ -453,7 +453,7 @@ int show(const JournalCommand& command, const Journal& journal, const Environmen
       writeRaw(out, line + '\n');
     }
   }
-  return written(out, err, "the output");
+  return written(out, err, "輸出"_big5);
 }
 
 // The confirmations go where --save's does: on standard error, in the locale's character set.
@@ -592,7 +592,7 @@ int runJournal(const JournalCommand& command, const Environment& env, std::ostre
       case Action::outcome: return outcome(command, *journal, env, err);
       case Action::exportAll:
         journal->exportAll(env.out);
-        return written(env.out, err, "the output");
+        return written(env.out, err, "輸出"_big5);
       case Action::import: return import(command, *journal, env, err);
       case Action::remove:
         journal->remove(command.id);

@@ -30,12 +30,6 @@ std::string readFile(const fs::path& path) {
   return text.str();
 }
 
-// Without the last line: the pause's prompt.
-std::string withoutPrompt(const std::string& out) {
-  const std::size_t end = out.rfind('\n', out.size() - 2);
-  return end == std::string::npos ? out : out.substr(0, end + 1);
-}
-
 // A printed JSON document with the outcomes `journal show --json` adds as its last member.
 std::string withOutcomes(const std::string& document, const std::string& outcomes) {
   return document.substr(0, document.size() - 3) + ",\n  \"outcomes\": " + outcomes + "\n}\n";
@@ -71,13 +65,14 @@ class JournalProcessTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // The program with `args`, the journal at journal_, a UTF-8 locale.
+  // The program with `args`, the journal at journal_, no locale: the chart into the pipe in Big5,
+  // messages in UTF-8.
   Result run(std::vector<std::string> args, const std::function<void()>& setUp = {}) const {
     args.insert(args.begin(), SHIHENG_EXE);
     const std::string journal = journal_.string();
     return testing::runIn(dir_, args, [&] {
       setenv("SHIHENG_JOURNAL", journal.c_str(), 1);
-      setenv("LC_ALL", "C.UTF-8", 1);
+      setenv("LC_ALL", "C", 1);
       if (setUp) setUp();
     });
   }
@@ -161,8 +156,7 @@ TEST_F(JournalProcessTest, ShowGivesTheChartAsItWasPrinted) {
     show.insert(show.end(), c.show.begin(), c.show.end());
     const Result shown = run(show);
     EXPECT_EQ(shown.status, 0) << shown.err;
-    EXPECT_EQ(shown.out, c.pauses ? withoutPrompt(saved.out) : withOutcomes(saved.out, "[]"))
-        << toUtf8(shown.out);
+    EXPECT_EQ(shown.out, c.pauses ? saved.out : withOutcomes(saved.out, "[]")) << toUtf8(shown.out);
   }
   // Whichever form was printed, the detail view was kept with it.
   const std::pair<const char*, std::vector<std::string>> detailed[] = {
@@ -171,7 +165,7 @@ TEST_F(JournalProcessTest, ShowGivesTheChartAsItWasPrinted) {
     SCOPED_TRACE(saved);
     const Result shown = run({"journal", "show", saved, "--detail"});
     EXPECT_EQ(shown.status, 0) << shown.err;
-    EXPECT_EQ(shown.out, withoutPrompt(run(printed, kCast).out)) << toUtf8(shown.out);
+    EXPECT_EQ(shown.out, run(printed, kCast).out) << toUtf8(shown.out);
   }
   // The same cast at the same moment, saved again: the same bytes.
   ASSERT_EQ(run({"--save"}, kCast).status, 0);
@@ -194,9 +188,8 @@ TEST_F(JournalProcessTest, EitherScriptShowsTheSameSavedChart) {
   ASSERT_EQ(saved.status, 0) << saved.err;
   EXPECT_NE(saved.out.find("天风姤"), std::string::npos) << saved.out;  // UTF-8 into a pipe
   EXPECT_NE(saved.err.find("第 1 号"), std::string::npos) << saved.err;
-  EXPECT_EQ(run({"journal", "show", "1", "--simplified"}).out, withoutPrompt(saved.out));
-  EXPECT_EQ(run({"journal", "show", "1"}).out,
-            withoutPrompt(run({"--question", kQuestion}, kCast).out));
+  EXPECT_EQ(run({"journal", "show", "1", "--simplified"}).out, saved.out);
+  EXPECT_EQ(run({"journal", "show", "1"}).out, run({"--question", kQuestion}, kCast).out);
 
   const Result list = run({"journal", "list", "--simplified"});
   EXPECT_NE(list.out.find("天风姤"), std::string::npos) << list.out;
@@ -666,7 +659,7 @@ class ReadOnlyJournalTest : public JournalProcessTest {
     args.insert(args.begin(), SHIHENG_EXE);
     return {.argv = args,
             .dir = dir_,
-            .env = {{"SHIHENG_JOURNAL", journal_.string()}, {"LC_ALL", "C.UTF-8"}}};
+            .env = {{"SHIHENG_JOURNAL", journal_.string()}, {"LC_ALL", "C"}}};
   }
 
   std::vector<std::string> read_;

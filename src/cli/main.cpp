@@ -20,8 +20,8 @@
 
 namespace {
 
-// The character set of the user's locale, looked up once and only when something needs it: the
-// plain chart into a pipe never does. The program itself runs in the C locale throughout.
+// The character set of the user's locale, looked up once and only when something needs it. The
+// program itself runs in the C locale throughout.
 std::string localeCodeset() {
   static const std::string codeset = [] {
     std::setlocale(LC_CTYPE, "");

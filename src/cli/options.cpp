@@ -136,7 +136,16 @@ constexpr auto kHexagramPatterns = [] {
   return patterns;
 }();
 
-std::optional<HexagramIndex> hexagramNamed(std::string_view text) {
+// 遁 for 遯, in either script and either encoding: the mainland writes 天山遁, Taiwan 天山遯.
+std::string withoutDun(std::string_view text) {
+  std::string out;
+  for (const std::string_view character : characters(text))
+    out += character == "遁" ? "遯" : character == "遁"_big5 ? "遯"_big5 : character;
+  return out;
+}
+
+std::optional<HexagramIndex> hexagramNamed(std::string_view typed) {
+  const std::string text = withoutDun(typed);
   std::optional<HexagramIndex> found;
   forEachHexagramName([&](HexagramIndex h, std::string_view name) {
     if (!found && name == text) found = h;
@@ -197,8 +206,10 @@ std::optional<LunarMoment> parseLunarMoment(std::string_view text) {
 
 // A whole number in [1:10^9], written in digits only.
 std::optional<std::int64_t> positiveNumber(std::string_view text) {
-  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != text.npos)
-    return std::nullopt;
+  if (text.empty() || text.find_first_not_of("0123456789") != text.npos) return std::nullopt;
+  // Leading zeros are no part of the value, however many.
+  text.remove_prefix(std::min(text.find_first_not_of('0'), text.size()));
+  if (text.empty() || text.size() > 10) return std::nullopt;
   const std::int64_t n = std::stoll(std::string(text));
   if (n < 1 || n > 1'000'000'000) return std::nullopt;
   return n;
@@ -247,7 +258,17 @@ std::optional<UseWho> useWhoNamed(std::string_view typed) {
 constexpr std::string_view kNumbersWanted =
     "--numbers 要兩或三個正整數：上卦數、下卦數，可再加動爻數。"_big5;
 
-std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& args) {
+std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& args,
+                                                const FromLocale& fromLocale) {
+  // A name or a date typed in the locale (GB18030, Big5, ...) as UTF-8, so that it is found
+  // whatever the terminal sends; messages still quote it as typed.
+  const auto typed = [&](const std::string& raw) {
+    if (!fromLocale || std::all_of(raw.begin(), raw.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      return raw;
+    const auto utf8 = fromLocale(raw);
+    return utf8 ? *utf8 : raw;
+  };
   CLI::App app;
   app.set_help_flag();  // the usage text is ours, in Chinese
   app.allow_extras();   // so that an unknown argument is named in our words
@@ -360,19 +381,35 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
       ++i;
       continue;
     }
-    if (named(withValues, arg)) {
-      if (std::count(args.begin(), std::find(args.begin(), args.end(), "--"), arg) > 1)
-        return OptionError{arg + std::string(" 給了兩次，只能給一次。"_big5), {}, {}};
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    // --opt= is an empty value, never a request for the next argument; none may be empty.
+    if (equals + 1 == arg.size() && (named(withValue, name) || named(withValues, name)))
+      return OptionError{name + std::string(" 的值是空的；請在 = 後寫上值。"_big5), {}, {}};
+    if (named(withValues, name)) {
+      const auto end = std::find(args.begin(), args.end(), "--");
+      if (std::count_if(args.begin(), end, [&](const std::string& a) {
+            return a == name || a.starts_with(name + "=");
+          }) > 1)
+        return OptionError{name + std::string(" 給了兩次，只能給一次。"_big5), {}, {}};
       continue;
     }
-    const std::size_t equals = arg.find('=');
     if (arg.starts_with("--") && equals != std::string::npos && named(all, arg.substr(0, equals)) &&
         !named(withValue, arg.substr(0, equals)))
       return OptionError{{}, arg, std::string("：這個選項不帶值。"_big5)};
   }
 
   try {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them backwards
+    // CLI11 takes a -- right after the values of --numbers or --hexagrams for the end of those
+    // values and reads on for options; a second one ends the options, as -- should.
+    std::vector<std::string> given = args;
+    if (const auto dashes = std::find(given.begin(), given.end(), "--"); dashes != given.end()) {
+      const auto last = std::find_if(std::make_reverse_iterator(dashes), given.rend(),
+                                     [](const std::string& a) { return a.starts_with("-"); });
+      if (last != given.rend() && named(withValues, last->substr(0, last->find('='))))
+        given.insert(dashes, "--");
+    }
+    std::vector<std::string> reversed(given.rbegin(), given.rend());  // CLI11 takes them backwards
     app.parse(reversed);
   } catch (const CLI::ParseError& e) {
     const std::string what = e.what();
@@ -491,7 +528,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   if (lunarOption->count() > 0) {
     if (atOption->count() > 0)
       return OptionError{std::string("--at 與 --lunar 只能選一個。"_big5), {}, {}};
-    const auto parsed = parseLunarMoment(lunar);
+    const auto parsed = parseLunarMoment(typed(lunar));
     if (!parsed)
       return OptionError{"--lunar "s, lunar,
                          std::string("不是農曆時刻：格式為 \"YYYY-MM-DD HH:MM\"，閏月寫作"
@@ -517,6 +554,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
                              std::to_string(kLastChartYear) + std::string(" 年之間。"_big5)};
     options.moment =
         boost::posix_time::ptime(std::get<boost::gregorian::date>(civil), parsed->time);
+    options.lunar = lunar;
   }
 
   if (dayFromOption->count() > 0) {
@@ -561,10 +599,11 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   if (hexagramsOption->count() > 0) {
     std::array<LinePattern, 2> patterns;
     for (std::size_t i = 0; i < hexagrams.size(); ++i) {
-      const auto h = hexagramNamed(hexagrams[i]);
+      const std::string name = typed(hexagrams[i]);
+      const auto h = hexagramNamed(name);
       if (!h) {
         std::string tail("不是卦名"_big5);
-        if (const std::string near = closestHexagrams(hexagrams[i]); !near.empty())
+        if (const std::string near = closestHexagrams(name); !near.empty())
           tail.append("；是不是 "_big5).append(near).append("？"_big5);
         else
           tail.append("：寫全名（天風姤）或簡稱（姤），繁簡皆可。"_big5);
@@ -590,7 +629,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   }
 
   if (useOption->count() > 0) {
-    options.use = useWhoNamed(use);
+    options.use = useWhoNamed(typed(use));
     if (!options.use)
       return OptionError{"--use "s, use,
                          std::string("不是可取的用神：父母、兄弟、子孫、妻財、官鬼、世、應，"
@@ -664,7 +703,7 @@ void printOptionError(std::ostream& err, const OptionError& error) {
   err << "shiheng: " << error.lead;
   if (error.argument) {
     err << "「"_big5;
-    writeRaw(err, quoted(*error.argument, charsetOf(err)));
+    writeRaw(err, quotedArgument(*error.argument, err));
     err << "」"_big5;
   }
   err << error.tail << std::endl;
@@ -718,7 +757,9 @@ constexpr std::string_view kProgramHelp =
     "  --hexagrams 本卦 [變卦]\n"
     "                  依卦名排盤，全名或簡稱、繁簡皆可，兩卦相異之爻為動爻，只給\n"
     "                  一卦則無動爻，例如 --hexagrams 天風姤 乾\n"
-    "                  起卦的方法（以上與 --lines）只能選一個；都不給時隨機起卦\n"
+    "                  起卦的方法（以上與 --lines）只能選一個；都不給時隨機起卦：\n"
+    "                  以時鐘為種子，每爻 6、7、8、9 機率相同，各 1/4；要擲錢的\n"
+    "                  機率用 --method coins\n"
     "  --at 時刻       以此當地時刻排盤，而不用現在的時鐘；夏令時間結束時重複的\n"
     "                  一小時取先出現的一次，開始時跳過的時刻不存在\n"
     "  --lunar 時刻    以農曆時刻排盤，閏月寫作 閏MM 或 LMM，與其西曆時刻的盤\n"
@@ -756,12 +797,12 @@ constexpr std::string_view kProgramHelp =
     "  --help          顯示此說明\n"
     "  --version       顯示版本\n"
     "\n"
-    "盤的編碼：終端機依其語系，UTF-8 語系用 UTF-8，Big5 語系用 Big5，GB18030、\n"
-    "GBK、GB2312 語系用 GB18030，其他語系（如 EUC-TW）若能以 iconv 完整轉換則\n"
-    "用該語系的編碼，否則用 Big5；輸出到管線或檔案時一律 Big5。Big5 沒有簡體字：\n"
-    "簡體字在這些情況改用 UTF-8。--utf8、--big5 與 --gb18030 可指定編碼。\n"
-    "此說明與訊息則依語系的編碼，不論輸出到哪裡；語系的編碼沒有中文（如 C、\n"
-    "POSIX）時用 UTF-8。\n"
+    "盤的編碼：依語系，不論輸出到終端機、管線或檔案：UTF-8 語系用 UTF-8，Big5\n"
+    "語系用 Big5，GB18030、GBK、GB2312 語系用 GB18030，其他語系（如 EUC-TW）\n"
+    "若能以 iconv 完整轉換則用該語系的編碼。語系的編碼沒有中文（如 C、POSIX）\n"
+    "時，終端機用 UTF-8，管線或檔案用 Big5。Big5 沒有簡體字：簡體字在這些情況\n"
+    "改用 UTF-8。--utf8、--big5 與 --gb18030 可指定編碼。此說明與訊息也依語系\n"
+    "的編碼；語系的編碼沒有中文時用 UTF-8。只在等候按鍵時印出按鍵的提示。\n"
     "\n"
     "節氣資料檔（如 2024.txt 與前一年的 2023.txt）依序在環境變數 SHIHENG_DATA\n"
     "所指的資料夾、工作目錄、程式旁的 ../share/shiheng/terms 中尋找。\n"

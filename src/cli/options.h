@@ -3,6 +3,7 @@
 
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -40,6 +41,7 @@ struct Options {
   std::optional<RollYao> lines;
   Casting casting;  // the method, and the numbers of --numbers (the time cast's come when run)
   std::optional<boost::posix_time::ptime> moment;  // --at or --lunar: this local moment
+  std::optional<std::string> lunar;                // --lunar as typed, for its messages
   bool dayFromElevenPm = false;                    // --day-from 23
   // --big5, --utf8 or --gb18030 (Charset::other), over the automatic choice
   std::optional<Charset> charset;
@@ -76,7 +78,11 @@ inline constexpr int kLastChartYear = 2100;
 
 // GNU habits: `--at VALUE` or `--at=VALUE`, `--` ends the options, an option given twice is an
 // error.
-std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& args);
+// `fromLocale` reads a value typed in the user's locale (--use, --hexagrams, --lunar) as UTF-8,
+// or gives nothing when it is no text there; without it values are taken as they are.
+using FromLocale = std::function<std::optional<std::string>(std::string_view)>;
+std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& args,
+                                                const FromLocale& fromLocale = {});
 
 // "shiheng: " and the message, with the argument quoted for the stream's character set.
 void printOptionError(std::ostream& err, const OptionError& error);

@@ -5,6 +5,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chart/chart.h"
@@ -161,6 +162,14 @@ TEST(OptionsTest, GnuHabits) {
   const auto afterDashes = parseOptions({"--", "--json"});
   ASSERT_TRUE(std::holds_alternative<OptionError>(afterDashes));
   EXPECT_EQ(std::get<OptionError>(afterDashes).argument, "--json");
+  // Also after an option that takes several values.
+  for (const auto& [option, a, b] :
+       {std::tuple{"--numbers", "3", "5"}, {"--hexagrams", "乾", "坤"}}) {
+    SCOPED_TRACE(option);
+    const auto afterValues = parseOptions({option, a, b, "--", "--at", "2024-01-01 00:05"});
+    ASSERT_TRUE(std::holds_alternative<OptionError>(afterValues));
+    EXPECT_EQ(std::get<OptionError>(afterValues).argument, "--at");
+  }
 }
 
 TEST(OptionsTest, TheQuestionAndTheJournal) {
@@ -266,6 +275,15 @@ TEST(OptionsTest, BadArgumentsAreNamedInTheMessage) {
       {{"--numbers", "5"}, "--numbers"},
       {{"--numbers", "1", "2", "3", "4"}, "--numbers"},
       {{"--numbers", "1", "2", "--numbers", "3", "4"}, "--numbers"},
+      {{"--numbers", "1", "2", "--numbers=3", "4"}, "--numbers"},
+      {{"--hexagrams=乾", "--hexagrams", "坤"}, "--hexagrams"},
+      // --opt= is an empty value: refused, and the next argument is never taken for it.
+      {{"--question=", "--save"}, "--question"},
+      {{"--method=", "coins"}, "--method"},
+      {{"--at=", "2024-01-01 00:05"}, "--at"},
+      {{"--numbers=", "3", "5"}, "--numbers"},
+      {{"journal", "list", "--search=", "--json"}, "--search"},
+      {{"journal", "list", "--since="}, "--since"},
       {{"--hexagrams"}, "--hexagrams"},
       {{"--hexagrams", "不存在"}, "[不存在]"},
       {{"--hexagrams", "乾", "不存在"}, "[不存在]"},
@@ -318,7 +336,7 @@ TEST(OptionsTest, MessagesSayWhatIsWrong) {
       {{"journal", "list", "--search", "a", "--search", "a"}, "--search 給了 2 次，只能給一次。[]"},
       {{"--json", "--json"}, "--json 給了 2 次，只能給一次。[]"},
       {{"--lines"}, "--lines 後面少了六個爻數（6、7、8、9），由初爻到上爻。[]"},
-      {{"--margin="}, "--margin 後面少了值。[]"},
+      {{"--margin="}, "--margin 的值是空的；請在 = 後寫上值。[]"},
       {{"--at", "2024-03-01"},
        "--at [2024-03-01]只有日期，少了時間：格式為 \"YYYY-MM-DD HH:MM\"。"},
       {{"--at", "2024-02-30"}, "--at [2024-02-30]不是存在的時刻"},
@@ -399,6 +417,13 @@ TEST(OptionsTest, CastingMethods) {
        CastMethod::kHexagrams,
        "677777",
        {}},
+      // 遁 and 遯 alike, in either script and either encoding.
+      {{"--hexagrams", "天山遁"}, CastMethod::kHexagrams, "887777", {}},
+      {{"--hexagrams", "遁"}, CastMethod::kHexagrams, "887777", {}},
+      {{"--hexagrams", "天山遯"}, CastMethod::kHexagrams, "887777", {}},
+      {{"--hexagrams", std::string("天山遁"_big5)}, CastMethod::kHexagrams, "887777", {}},
+      // The value is limited, not the digits.
+      {{"--numbers", "00000000003", "0000000000005"}, CastMethod::kNumbers, "897787", {3, 5}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -117,10 +117,8 @@ class RawModeSignals {
 void pauseForKey(std::ostream& out, int inputFd, int outputFd) {
   constexpr std::string_view prompt = "請按任意鍵繼續 . . . "_big5;
   termios saved{};
-  if (!isatty(inputFd) || !isatty(outputFd) || tcgetattr(inputFd, &saved) != 0) {
-    out << prompt << std::endl;
-    return;
-  }
+  // No key is awaited, so no prompt is written: a file or a pipe ends with the chart.
+  if (!isatty(inputFd) || !isatty(outputFd) || tcgetattr(inputFd, &saved) != 0) return;
   // One key, unechoed, without waiting for Enter. The signal keys stay signals: Ctrl-C ends the
   // program as an interrupt does, Ctrl-Z stops it, and the handlers put the terminal back first.
   termios raw = saved;

@@ -5,9 +5,9 @@
 
 namespace shiheng {
 
-// Prints the prompt and, when both input and output are a terminal, waits for one key press
-// without Enter. Anywhere else (a file, a pipe) the prompt is printed all the same and nothing is
-// waited for, so that `shiheng > chart.txt` ends at once with the same bytes.
+// When both input and output are a terminal, prints the prompt and waits for one key press
+// without Enter. Anywhere else (a file, a pipe) nothing is waited for and nothing printed, so that
+// `shiheng > chart.txt` ends at once with the chart alone.
 void pauseForKey(std::ostream& out, int inputFd = 0, int outputFd = 1);
 
 }  // namespace shiheng

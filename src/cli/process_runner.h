@@ -28,7 +28,8 @@ struct Process {
   std::vector<std::string> argv{};
   std::filesystem::path dir{};  // the working directory
   // Set (or, without a value, removed) on top of this process's environment. TZ is Asia/Taipei,
-  // the locale C.UTF-8 (LC_ALL) and SHIHENG_DATA unset unless given here.
+  // the locale C (LC_ALL: the chart into a pipe in Big5, messages in UTF-8) and SHIHENG_DATA unset
+  // unless given here.
   std::vector<std::pair<std::string, std::optional<std::string>>> env{};
   bool asNobody = false;  // drop root, so that permissions count
   std::optional<rlim_t> addressSpace{};
@@ -69,7 +70,7 @@ inline ProcessResult Process::run() const {
     dup2(err[1], 2);
     for (const int fd : {out[0], out[1], err[0], err[1], devNull}) close(fd);
     setenv("TZ", "Asia/Taipei", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("LC_ALL", "C", 1);
     unsetenv("SHIHENG_DATA");
     // libfaketime is preloaded ahead of the sanitizer runtime of a sanitized build.
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);

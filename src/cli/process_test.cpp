@@ -52,12 +52,11 @@ TEST_F(ProcessTest, ChartsTheMomentOfTheClock) {
   const Result r = chart("2024-01-06 10:00:30");
   EXPECT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = linesOf(r.out);
-  ASSERT_EQ(lines.size(), 12u) << toUtf8(r.out);
+  ASSERT_EQ(lines.size(), 11u) << toUtf8(r.out);  // no prompt: no key is awaited from a pipe
   EXPECT_EQ(lines[1],
             "西元 2024 年 1 月 6 日 10 時 0 分 　　　　　癸卯年 乙丑月 己巳日 己巳時 "_big5)
       << toUtf8(lines[1]);
   for (std::size_t row = 5; row < 11; ++row) EXPECT_EQ(lines[row].size(), 65u);
-  EXPECT_EQ(lines[11].substr(0, 14), "請按任意鍵繼續"_big5);  // the pause, then end of input
   EXPECT_TRUE(r.err.empty()) << r.err;
 }
 
@@ -78,8 +77,7 @@ TEST_F(ProcessTest, AMissingFileEndsTheRunWithoutAChart) {
 TEST_F(ProcessTest, RealCoinsAtAChosenMomentGiveTheWorkedExample) {
   const Result r = runIn(dir_, {SHIHENG_EXE, "--lines", "877779", "--at", "2024-01-01 00:05"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, testing::kWorkedExampleChart + std::string("請按任意鍵繼續 . . . \n"_big5))
-      << toUtf8(r.out);
+  EXPECT_EQ(r.out, testing::kWorkedExampleChart) << toUtf8(r.out);
 
   const Result utf8 =
       runIn(dir_, {SHIHENG_EXE, "--utf8", "--lines", "877779", "--at", "2024-01-01 00:05"});
@@ -98,7 +96,7 @@ TEST_F(ProcessTest, JsonIsTheDocumentAlone) {
   EXPECT_EQ(doc["lines"].get<std::string>().size(), 6u);
 }
 
-// --detail prints the chart as it is, then the reading, then pauses; in UTF-8 when asked.
+// --detail prints the chart as it is, then the reading; in UTF-8 when asked.
 TEST_F(ProcessTest, TheDetailViewFollowsTheChart) {
   const std::vector<std::string> cast = {"--lines", "877779", "--at", "2024-03-01 10:30"};
   std::vector<std::string> argv{SHIHENG_EXE, "--detail"};
@@ -107,14 +105,12 @@ TEST_F(ProcessTest, TheDetailViewFollowsTheChart) {
   EXPECT_EQ(detail.status, 0) << detail.err;
   argv.erase(argv.begin() + 1);
   const Result plain = runIn(dir_, argv);
-  const std::string prompt("請按任意鍵繼續 . . . \n"_big5);
-  const std::string chart = plain.out.substr(0, plain.out.size() - prompt.size());
+  const std::string& chart = plain.out;
   EXPECT_TRUE(detail.out.starts_with(
       chart + std::string("\n起卦：依所給的六爻\n農曆：甲辰年正月廿一\n旬空：戌亥"_big5)))
       << toUtf8(detail.out);
   EXPECT_NE(detail.out.find("\n上爻 　父母戌土 死　 剋　"_big5), std::string::npos);
-  EXPECT_TRUE(detail.out.ends_with(std::string("取法見 --conventions。\n"_big5) + prompt))
-      << toUtf8(detail.out);
+  EXPECT_TRUE(detail.out.ends_with("取法見 --conventions。\n"_big5)) << toUtf8(detail.out);
 
   argv.insert(argv.begin() + 1, {"--detail", "--utf8"});
   EXPECT_EQ(runIn(dir_, argv).out, toTerminalUtf8(detail.out));
@@ -127,8 +123,7 @@ TEST_F(ProcessTest, TheDetailViewFollowsTheChart) {
   EXPECT_TRUE(conventions.out.starts_with(chart)) << toUtf8(conventions.out);
   EXPECT_NE(conventions.out.find("\n用神：妻財　二爻伏神寅木（取伏神）"_big5), std::string::npos)
       << toUtf8(conventions.out);
-  EXPECT_TRUE(conventions.out.ends_with(std::string("辰戌丑未月為土。\n"_big5) + prompt))
-      << toUtf8(conventions.out);
+  EXPECT_TRUE(conventions.out.ends_with("辰戌丑未月為土。\n"_big5)) << toUtf8(conventions.out);
 }
 
 // The margin widens or silences the near-boundary notes of the JSON; --detail adds nothing to it.
@@ -177,9 +172,11 @@ TEST_F(ProcessTest, BadArgumentsExitWithStatusTwoBeforeCharting) {
   }
 }
 
-// Into a pipe, the usage and the messages are in the locale's character set, the chart in Big5.
-TEST_F(ProcessTest, MessagesIntoAPipeAreInTheLocalesCharacterSet) {
-  for (const char* locale : {"C.UTF-8", "C"}) {  // C holds no Chinese: UTF-8 too
+// Into a pipe, the usage, the messages and the chart are in the locale's character set; without
+// one (C), the chart keeps its Big5 bytes and the rest is UTF-8. --big5 keeps the Big5 anywhere.
+TEST_F(ProcessTest, IntoAPipeEverythingIsInTheLocalesCharacterSet) {
+  const std::vector<std::string> cast = {"--lines", "877779", "--at", "2024-01-01 00:05"};
+  for (const char* locale : {"C.UTF-8", "C"}) {
     SCOPED_TRACE(locale);
     const auto run = [&](std::vector<std::string> args) {
       args.insert(args.begin(), SHIHENG_EXE);
@@ -189,8 +186,12 @@ TEST_F(ProcessTest, MessagesIntoAPipeAreInTheLocalesCharacterSet) {
     const Result bad = run({"--big5", "--lines", "9"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_TRUE(bad.err.starts_with("shiheng: --lines 「9」不是六個爻數")) << bad.err;
-    EXPECT_EQ(run({"--lines", "877779", "--at", "2024-01-01 00:05"}).out,
-              testing::kWorkedExampleChart + std::string("請按任意鍵繼續 . . . \n"_big5));
+    const bool utf8 = std::string(locale) == "C.UTF-8";
+    EXPECT_EQ(run(cast).out, utf8 ? toTerminalUtf8(testing::kWorkedExampleChart)
+                                  : std::string(testing::kWorkedExampleChart));
+    std::vector<std::string> big5 = cast;
+    big5.push_back("--big5");
+    EXPECT_EQ(run(big5).out, testing::kWorkedExampleChart);
   }
 }
 
@@ -221,8 +222,8 @@ TEST_F(ProcessTest, OutputThatCannotBeWrittenFailsTheRun) {
          const int full = open("/dev/full", O_WRONLY);
          dup2(full, 1);
        },
-       "No space left on device"},
-      {"a closed standard output", [] { close(1); }, "Bad file descriptor"},
+       "：裝置上沒有空間。"},
+      {"a closed standard output", [] { close(1); }, "：標準輸出已關。"},
       {"a pipe nobody reads, SIGPIPE ignored",
        [] {
          int p[2];
@@ -231,7 +232,7 @@ TEST_F(ProcessTest, OutputThatCannotBeWrittenFailsTheRun) {
          dup2(p[1], 1);
          signal(SIGPIPE, SIG_IGN);
        },
-       "Broken pipe"},
+       "：讀取的一端已結束。"},
   };
   for (const Sink& sink : sinks)
     for (const auto& args : commands) {
@@ -240,7 +241,7 @@ TEST_F(ProcessTest, OutputThatCannotBeWrittenFailsTheRun) {
       argv.insert(argv.end(), args.begin(), args.end());
       const Result r = runIn(dir_, argv, sink.setUp);
       EXPECT_EQ(r.status, 1);
-      EXPECT_NE(r.err.find("shiheng: cannot write"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("shiheng: 無法寫出"), std::string::npos) << r.err;
       EXPECT_NE(r.err.find(sink.reason), std::string::npos) << r.err;
     }
 }

@@ -23,6 +23,7 @@
 #include "render/text_chart.h"
 #include "vocabulary/big5.h"
 #include "vocabulary/branch.h"
+#include "vocabulary/encoding.h"
 #include "vocabulary/stem.h"
 
 #ifndef SHIHENG_VERSION
@@ -38,7 +39,14 @@ std::optional<Instant> instantToChart(const Options& options, const Environment&
   if (!options.moment) return env.clock();
   if (const auto instant = instantOfLocalTime(*options.moment)) return instant;
   const std::string zone = localZoneName();
-  err << "shiheng: --at「"_big5 << formatCivil(*options.moment) << "」在本地時區"_big5;
+  // Named as it was given: the lunar date with its civil time, or the civil time.
+  if (options.lunar) {
+    err << "shiheng: --lunar「"_big5;
+    writeRaw(err, quotedArgument(*options.lunar, err));
+    err << "」（西曆 "_big5 << formatCivil(*options.moment) << "）在本地時區"_big5;
+  } else {
+    err << "shiheng: --at「"_big5 << formatCivil(*options.moment) << "」在本地時區"_big5;
+  }
   if (!zone.empty()) {
     err << ' ';
     writeRaw(err, quoted(zone, charsetOf(err)));
@@ -118,20 +126,20 @@ Script scriptAsked(const std::vector<std::string>& args, const Environment& env)
 }  // namespace
 
 int run(const std::vector<std::string>& args, const Environment& env) {
-  const auto parsed = parseOptions(args);
+  const auto parsed = parseOptions(args, [&env](std::string_view text) {
+    return toUtf8From(text, env.localeCodeset().c_str());
+  });
   const Options* options = std::get_if<Options>(&parsed);
-  // The chart in Big5 into a pipe, else as asked or as the terminal takes it; messages in the
-  // locale's character set wherever they go.
+  // The chart as asked, else in the locale's character set wherever it goes (Big5 into a pipe
+  // under a locale with no Chinese); messages in the locale's character set wherever they go.
   // The script as asked, else as the locale's name has it.
   std::optional<Charset> asked = options ? options->charset : std::nullopt;
   if (options && options->json) asked = Charset::utf8;
   const Script script = options && options->script ? *options->script
                         : options                  ? scriptOfLocale(env.localeName())
                                                    : scriptAsked(args, env);
-  EncodingStreambuf outBuf(
-      env.out,
-      chooseOutputEncoding(asked, env.outIsTerminal,
-                           !asked && env.outIsTerminal ? env.localeCodeset() : "", script));
+  EncodingStreambuf outBuf(env.out, chooseOutputEncoding(asked, env.outIsTerminal,
+                                                         asked ? "" : env.localeCodeset(), script));
   EncodingStreambuf errBuf(env.err,
                            [&env, script] { return messageEncoding(env.localeCodeset(), script); });
   std::ostream out(&outBuf);
@@ -144,11 +152,11 @@ int run(const std::vector<std::string>& args, const Environment& env) {
   if (options->help) {
     EncodingStreambuf usageBuf(env.out, messageEncoding(env.localeCodeset(), script));
     std::ostream(&usageBuf) << usage(*options->help);
-    return written(env.out, err, "the usage");
+    return written(env.out, err, "說明"_big5);
   }
   if (options->version) {
     out << "shiheng " << SHIHENG_VERSION << '\n';
-    return written(env.out, err, "the version");
+    return written(env.out, err, "版本"_big5);
   }
 
   if (options->journal) {
@@ -205,7 +213,7 @@ int run(const std::vector<std::string>& args, const Environment& env) {
     const Reading reading = makeReading(chart, options->marginMinutes, options->use);
     std::string document = chartJson(chart, reading, jsonQuestion, script);
     env.out << document;
-    if (written(env.out, err, "the chart") != 0) return 1;
+    if (written(env.out, err, "盤"_big5) != 0) return 1;
     if (!options->save) return 0;
     return save(chart, reading,
                 script == Script::traditional ? std::optional(std::move(document)) : std::nullopt);
@@ -222,7 +230,7 @@ int run(const std::vector<std::string>& args, const Environment& env) {
                              : chartHtml(chart, reading, script, jsonQuestion,
                                          chartJson(chart, reading, jsonQuestion, script),
                                          options->conventions));
-    if (written(env.out, err, "the chart") != 0) return 1;
+    if (written(env.out, err, "盤"_big5) != 0) return 1;
     return options->save ? save(chart, reading) : 0;
   }
 
@@ -246,11 +254,11 @@ int run(const std::vector<std::string>& args, const Environment& env) {
   } else {
     printChart(out, chart);
   }
-  if (written(env.out, err, "the chart") != 0) return 1;
+  if (written(env.out, err, "盤"_big5) != 0) return 1;
   // Saved once the chart is out: a failed save still leaves the chart on the screen.
   const int saved = options->save ? save(chart, *reading) : 0;
   env.pause(out);
-  return std::max(saved, written(env.out, err, "the chart"));
+  return std::max(saved, written(env.out, err, "盤"_big5));
 }
 
 }  // namespace shiheng

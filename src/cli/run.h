@@ -24,8 +24,7 @@ struct Environment {
   std::function<RollYao()> cast;             // the random cast
   std::function<void(std::ostream&)> pause;  // waits for a key
   bool outIsTerminal = false;                // standard output is a terminal
-  // nl_langinfo(CODESET) of the user's locale, asked for only when a message or the usage is
-  // written, or the chart goes to a terminal.
+  // nl_langinfo(CODESET) of the user's locale, asked for only when something is written in it.
   std::function<std::string()> localeCodeset = [] { return std::string(); };
   DataPlaces dataPlaces{};                       // where the solar-term files are looked for
   std::optional<std::filesystem::path> journal;  // where the journal lives, when known

@@ -61,7 +61,8 @@ class RunTest : public ::testing::Test {
 TEST_F(RunTest, TheClassicsWordsComeBetweenTheChartAndTheReading) {
   const auto chart = [&](std::vector<std::string> args) {
     for (const char* a : {"--lines", "877779"}) args.push_back(a);  // 姤's top line moves
-    const Outcome o = run(args, "UTF-8", false);
+    // No Chinese in the locale: Big5 into the pipe.
+    const Outcome o = run(args, "ANSI_X3.4-1968", false);
     EXPECT_EQ(o.status, 0) << o.err;
     return o.out;
   };
@@ -79,18 +80,20 @@ TEST_F(RunTest, TheClassicsWordsComeBetweenTheChartAndTheReading) {
   EXPECT_EQ(utf8.find("無咎"), std::string::npos);
 }
 
-// The usage and every message come in the locale's character set into a pipe as on a terminal,
-// whatever the chart's character set; the chart keeps Big5 into a pipe.
+// The usage, every message and the chart come in the locale's character set into a pipe as on a
+// terminal; where it holds no Chinese, the messages in UTF-8 and the chart in Big5.
 TEST_F(RunTest, MessagesAndTheUsageFollowTheLocaleWhereverTheyGo) {
   const std::string title("　　　　　　　　　　　　　蓍衡排盤\n"_big5);
+  const auto big5 = [](std::string_view text) { return std::string(text); };
+  const auto utf8 = [](std::string_view text) { return toTerminalUtf8(text); };
   const struct {
     const char* codeset;
     std::string (*shown)(std::string_view big5);
+    std::string (*chart)(std::string_view big5);
   } locales[] = {
-      {"UTF-8", [](std::string_view big5) { return toTerminalUtf8(big5); }},
-      {"BIG5", [](std::string_view big5) { return std::string(big5); }},
-      {"ANSI_X3.4-1968",  // no Chinese in ASCII: UTF-8
-       [](std::string_view big5) { return toTerminalUtf8(big5); }},
+      {"UTF-8", utf8, utf8},
+      {"BIG5", big5, big5},
+      {"ANSI_X3.4-1968", utf8, big5},  // no Chinese in ASCII
   };
   for (const auto& locale : locales) {
     SCOPED_TRACE(locale.codeset);
@@ -109,22 +112,27 @@ TEST_F(RunTest, MessagesAndTheUsageFollowTheLocaleWhereverTheyGo) {
     }
     const Outcome chart = run({}, locale.codeset, false);
     EXPECT_EQ(chart.status, 0) << chart.err;
-    EXPECT_TRUE(chart.out.starts_with(title));
+    EXPECT_TRUE(chart.out.starts_with(locale.chart(title))) << chart.out;
   }
 }
 
-// The locale is asked for only when something is written in its character set: the plain chart
-// into a pipe never asks.
+// The locale is asked for only when something is written in its character set: a chart in a
+// character set asked for, or the JSON, never asks.
 TEST_F(RunTest, TheLocaleIsAskedForOnlyWhenNeeded) {
   const struct {
     std::vector<std::string> args;
     bool terminal;
     bool asks;
   } cases[] = {
-      {{}, false, false},         {{"--detail", "--lines", "877779"}, false, false},
-      {{"--json"}, false, false}, {{"--json"}, true, false},
-      {{"--utf8"}, true, false},  {{}, true, true},
-      {{"--help"}, false, true},  {{"--colour"}, false, true},
+      {{}, false, true},
+      {{"--detail", "--lines", "877779"}, false, true},
+      {{"--json"}, false, false},
+      {{"--json"}, true, false},
+      {{"--utf8"}, true, false},
+      {{"--big5"}, false, false},
+      {{}, true, true},
+      {{"--help"}, false, true},
+      {{"--colour"}, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args) + (c.terminal ? " on a terminal" : ""));
@@ -135,6 +143,10 @@ TEST_F(RunTest, TheLocaleIsAskedForOnlyWhenNeeded) {
 
 std::string gb18030(std::string_view utf8) {
   return std::get<std::string>(fromUtf8(utf8, "GB18030"));
+}
+
+std::string euctw(std::string_view utf8) {
+  return std::get<std::string>(fromUtf8(utf8, "EUC-TW"));
 }
 
 // The script is the option's, else the locale name's; its bytes are the output's character set,
@@ -150,12 +162,17 @@ TEST_F(RunTest, TheScriptFollowsTheOptionElseTheLocaleName) {
     bool terminal;
     std::string title;
   } cases[] = {
-      {{}, "zh_TW.UTF-8", "UTF-8", false, big5Title},
+      {{}, "zh_TW.UTF-8", "UTF-8", false, traditional},
+      {{}, "C", "ANSI_X3.4-1968", false, big5Title},
+      {{}, "C", "ANSI_X3.4-1968", true, traditional},
+      {{}, "zh_TW.EUC-TW", "EUC-TW", false, euctw(traditional)},
       {{}, "zh_CN.UTF-8", "UTF-8", false, simplified},
+      {{}, "zh_CN.GB18030", "GB18030", false, gb18030(simplified)},
       {{}, "zh_SG", "GB2312", true, gb18030(simplified)},
       {{}, "zh_CN.GBK", "GBK", true, gb18030(simplified)},
       {{}, "zh_HK.BIG5-HKSCS", "BIG5-HKSCS", true, big5Title},
-      {{"--traditional"}, "zh_CN.UTF-8", "UTF-8", false, big5Title},
+      {{"--traditional"}, "zh_CN.UTF-8", "UTF-8", false, traditional},
+      {{"--big5"}, "zh_TW.UTF-8", "UTF-8", false, big5Title},
       {{"--traditional"}, "zh_CN.GB18030", "GB18030", true, gb18030(traditional)},
       {{"--big5"}, "zh_CN.UTF-8", "UTF-8", true, big5Title},
       {{"--simplified"}, "C", "ANSI_X3.4-1968", false, simplified},
@@ -228,6 +245,76 @@ TEST_F(RunTest, ThePictureAndThePageAreUtf8DocumentsAndRefuseOtherCharsets) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("shiheng: "), std::string::npos);
   }
+}
+
+// Messages in valid bytes of the locale's character set, whatever the script or the argument: a
+// Traditional-only one keeps the Traditional script; a character it cannot hold, or a control,
+// is shown by number.
+TEST_F(RunTest, MessagesQuoteArgumentsInTheLocalesCharacterSet) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* codeset;
+    std::string err;
+  } cases[] = {
+      {"EUC-TW keeps the Traditional script",
+       {"--simplified", "--bogus"},
+       "EUC-TW",
+       euctw("shiheng: 「--bogus」不是認得的參數；用 --help 查看用法。\n")},
+      {"EUC-TW shows what it holds",
+       {"--use", euctw("天地")},
+       "EUC-TW",
+       euctw("shiheng: --use 「天地」不是可取的用神")},
+      {"Big5 bytes that no Big5 character has",
+       {"--use", "\x81\x40"},
+       "BIG5",
+       std::string("shiheng: --use 「"_big5) + "\\x81@" + std::string("」"_big5)},
+      {"right-to-left override", {"--use", "a\u202Eb"}, "UTF-8", "shiheng: --use 「a\\u{202E}b」"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome r = run(c.args, c.codeset, false);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+  }
+}
+
+// Names and dates typed in a GB18030 (or GBK) locale are read as the locale writes them.
+TEST_F(RunTest, ArgumentsTypedInAGbLocale) {
+  const Outcome r =
+      run({"--json", "--use", gb18030("妻财"), "--hexagrams", gb18030("天风姤"), gb18030("乾为天")},
+          "GB18030", false, "zh_CN.GB18030");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"lines\": \"677777\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"useGod\": {"), std::string::npos) << r.out;
+  // Read as a lunar date with its leap month: there is none in 2024.
+  const Outcome lunar =
+      run({"--lunar", gb18030("2024-闰02-01 09:00")}, "GB18030", false, "zh_CN.GB18030");
+  EXPECT_EQ(lunar.status, 2);
+  EXPECT_NE(lunar.err.find(gb18030("：农历 2024 年没有闰 2 月。")), std::string::npos) << lunar.err;
+  // A misspelt name gets the names it is nearest to, in the locale's character set.
+  const Outcome near = run({"--hexagrams", gb18030("天风垢")}, "GB18030", false, "zh_CN.GB18030");
+  EXPECT_EQ(near.status, 2);
+  EXPECT_NE(near.err.find(gb18030("是不是 天风姤？")), std::string::npos) << near.err;
+}
+
+// The Simplified script writes the mainland's words where they differ from Taiwan's, on every
+// path the chart takes: UTF-8, GB18030, the terminal's widened UTF-8.
+TEST_F(RunTest, TheSimplifiedChartUsesTheMainlandsWords) {
+  for (const char* charset : {"--utf8", "--gb18030"}) {
+    SCOPED_TRACE(charset);
+    const Outcome r = run({charset, "--simplified", "--hexagrams", "天山遯"}, "UTF-8", true);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string out =
+        std::string(charset) == "--utf8" ? r.out : toUtf8From(r.out, "GB18030").value_or("");
+    for (const char* word : {"公元 2024 年", "【六神】", "天山遁"})
+      EXPECT_NE(out.find(word), std::string::npos) << word << "\n" << out;
+    for (const char* word : {"西元", "六兽", "遯"})
+      EXPECT_EQ(out.find(word), std::string::npos) << word;
+  }
+  const Outcome traditional = run({"--utf8", "--hexagrams", "天山遁"}, "UTF-8", true);
+  for (const char* word : {"西元 2024 年", "【六獸】", "天山遯"})
+    EXPECT_NE(traditional.out.find(word), std::string::npos) << word << "\n" << traditional.out;
 }
 
 }  // namespace

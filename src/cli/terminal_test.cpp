@@ -263,7 +263,7 @@ TEST(PauseOnATerminal, AKeyPressedAsSoonAsThePromptShowsEndsThePause) {
 }
 
 // With standard output in a file the program waits for nothing, though the keyboard is there,
-// and the file holds what a pipe gets: the chart and the prompt.
+// and the file holds what a pipe gets: the chart alone, without a prompt for a key not awaited.
 TEST(PauseOnATerminal, OutputIntoAFileDoesNotWaitForAKey) {
   const std::string file = ::testing::TempDir() + "shiheng-terminal-" + std::to_string(getpid());
   Job job;
@@ -275,8 +275,7 @@ TEST(PauseOnATerminal, OutputIntoAFileDoesNotWaitForAKey) {
   written << std::ifstream(file, std::ios::binary).rdbuf();
   const std::string chart = written.str();
   std::remove(file.c_str());
-  EXPECT_EQ(chart, testing::kWorkedExampleChart + std::string("請按任意鍵繼續 . . . \n"_big5))
-      << toUtf8(chart);
+  EXPECT_EQ(chart, testing::kWorkedExampleChart) << toUtf8(chart);
 }
 
 }  // namespace

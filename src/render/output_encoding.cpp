@@ -1,11 +1,14 @@
 #include "render/output_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <variant>
 
 #include "vocabulary/big5.h"
+#include "vocabulary/encoding.h"
 
 namespace shiheng {
 namespace {
@@ -50,6 +53,14 @@ std::optional<std::string> convert(iconv_t cd, std::string_view utf8) {
   return out;
 }
 
+// The code point of the first character of well-formed UTF-8 text.
+char32_t codePointOf(std::string_view utf8) {
+  const std::size_t n = std::min(utf8Length(static_cast<unsigned char>(utf8[0])), utf8.size());
+  char32_t cp = static_cast<unsigned char>(utf8[0]) & (n == 1 ? 0x7Fu : 0x7Fu >> n);
+  for (std::size_t k = 1; k < n; ++k) cp = cp << 6 | (static_cast<unsigned char>(utf8[k]) & 0x3Fu);
+  return cp;
+}
+
 // Whether iconv holds every character the program prints in `codeset` and `script`.
 bool holdsEveryCharacter(const std::string& codeset, Script script) {
   const iconv_t cd = iconv_open(codeset.c_str(), "UTF-8");
@@ -78,13 +89,14 @@ OutputEncoding choose(std::optional<Charset> forced, bool terminal, std::string_
   if (forced == Charset::other) return {Charset::other, std::string(kGb18030)};
   if (forced) return {*forced, {}};
   const OutputEncoding big5OrUtf8{script == Script::simplified ? Charset::utf8 : Charset::big5, {}};
-  if (!terminal) return big5OrUtf8;
   const std::string codeset = upper(localeCodeset);
   if (codeset == "UTF-8" || codeset == "UTF8") return {Charset::utf8, {}};
   if (isBig5(codeset)) return big5OrUtf8;
   if (isGbFamily(codeset)) return {Charset::other, std::string(kGb18030)};
   if (!codeset.empty() && holdsEveryCharacter(codeset, script)) return {Charset::other, codeset};
-  return big5OrUtf8;
+  // No Chinese in the locale (C, POSIX, Latin-1): a terminal without a configured locale takes
+  // UTF-8 nowadays, while a pipe or a file keeps the Big5 bytes that scripts have always seen.
+  return terminal ? OutputEncoding{Charset::utf8, {}} : big5OrUtf8;
 }
 
 }  // namespace
@@ -104,10 +116,13 @@ OutputEncoding chooseOutputEncoding(std::optional<Charset> forced, bool terminal
 OutputEncoding messageEncoding(std::string_view localeCodeset, Script script) {
   const std::string codeset = upper(localeCodeset);
   if (isBig5(codeset)) return {Charset::big5, {}, Script::traditional};
-  OutputEncoding onTerminal = chooseOutputEncoding(std::nullopt, true, localeCodeset, script);
-  // Big5 is the fallback of the chart on a terminal, but here only Big5's own locales take it.
-  if (onTerminal.charset == Charset::big5) onTerminal = {Charset::utf8, {}, script};
-  return onTerminal;
+  OutputEncoding chosen = chooseOutputEncoding(std::nullopt, true, localeCodeset, script);
+  // A Traditional-only character set (EUC-TW) keeps its own bytes, in the Traditional script, as
+  // Big5's locales do: a message the terminal cannot show is worse than the other script.
+  if (chosen.charset == Charset::utf8 && script == Script::simplified && !codeset.empty() &&
+      codeset != "UTF-8" && codeset != "UTF8" && holdsEveryCharacter(codeset, Script::traditional))
+    return {Charset::other, codeset, Script::traditional};
+  return chosen;
 }
 
 std::string toTerminalUtf8(std::string_view big5, Script script) {
@@ -119,6 +134,12 @@ std::string toTerminalUtf8(std::string_view big5, Script script) {
       out += big5[i];
       continue;
     }
+    if (script == Script::simplified)
+      if (const auto [length, word] = simplifiedWordAtBig5(big5.substr(i)); length > 0) {
+        out += word;
+        i += length - 1;
+        continue;
+      }
     utf8.clear();
     appendUtf8(utf8, big5.substr(i, 2), script);
     ++i;
@@ -157,6 +178,10 @@ const OutputEncoding& EncodingStreambuf::encoding() const {
 }
 
 EncodingStreambuf::~EncodingStreambuf() {
+  try {
+    emitPending();
+  } catch (...) {  // a stream that throws on failure; the failure is told where it is flushed
+  }
   if (toLocale_ != kNoIconv) iconv_close(toLocale_);
 }
 
@@ -167,33 +192,56 @@ void EncodingStreambuf::emit(std::string_view big5) {
     case Charset::other: {
       std::string utf8;
       appendUtf8(utf8, big5, encoding_.script);
-      const auto converted = convert(toLocale_, utf8);
-      target_ << (converted ? *converted : std::string(big5));
+      if (const auto converted = convert(toLocale_, utf8)) {
+        target_ << *converted;
+        return;
+      }
+      // A character without a form there goes by number, in bytes valid there; the rest of the
+      // line still goes in the locale's.
+      for (std::size_t i = 0; i < big5.size(); ++i) {
+        const std::size_t n = static_cast<unsigned char>(big5[i]) < 0x80 ? 1 : 2;
+        utf8.clear();
+        appendUtf8(utf8, big5.substr(i, n), encoding_.script);
+        const auto one = convert(toLocale_, utf8);
+        target_ << (one ? *one : codePointEscape(codePointOf(utf8)));
+        i += n - 1;
+      }
       return;
     }
   }
 }
 
+void EncodingStreambuf::emitPending() {
+  if (pending_.empty()) return;
+  emit(pending_);
+  pending_.clear();
+}
+
 EncodingStreambuf::int_type EncodingStreambuf::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
   const char byte = traits_type::to_char_type(c);
+  // A line at a time, so that a word that its script writes otherwise is seen whole.
   if (lead_ >= 0) {
-    const char pair[] = {static_cast<char>(lead_), byte};
+    pending_ += static_cast<char>(lead_);
+    pending_ += byte;
     lead_ = -1;
-    emit({pair, 2});
   } else if (static_cast<unsigned char>(byte) >= 0x80) {
     lead_ = static_cast<unsigned char>(byte);
+    return c;
   } else {
-    target_.put(byte);
+    pending_ += byte;
   }
+  if (byte == '\n' || pending_.size() >= 4096) emitPending();
   return target_ ? c : traits_type::eof();
 }
 
 int EncodingStreambuf::sync() {
+  emitPending();
   return target_.flush() ? 0 : -1;
 }
 
 void EncodingStreambuf::writeRaw(std::string_view bytes) {
+  emitPending();
   target_ << bytes;
 }
 
@@ -201,6 +249,36 @@ Charset charsetOf(const std::ostream& out) {
   if (const auto* buf = dynamic_cast<const EncodingStreambuf*>(out.rdbuf()))
     return buf->encoding().charset;
   return Charset::big5;
+}
+
+std::string quotedArgument(std::string_view raw, const OutputEncoding& encoding,
+                           std::size_t maxCharacters) {
+  if (encoding.charset == Charset::utf8) return quoted(raw, Charset::utf8, maxCharacters);
+  const char* codeset =
+      encoding.charset == Charset::big5 ? big5Codeset() : encoding.codeset.c_str();
+  const auto utf8 = toUtf8From(raw, codeset);
+  if (!utf8) return quoted(raw, Charset::other, maxCharacters);  // ASCII and \xNN: valid anywhere
+  const std::string shown = quoted(*utf8, Charset::utf8, maxCharacters);
+  const Utf8Encoder back(codeset);
+  std::string out;
+  for (std::size_t i = 0; i < shown.size();) {
+    const std::string_view character =
+        std::string_view(shown).substr(i, utf8Length(static_cast<unsigned char>(shown[i])));
+    i += character.size();
+    auto converted = back.convert(character);
+    if (auto* bytes = std::get_if<std::string>(&converted)) {
+      out += *bytes;
+    } else {
+      out += codePointEscape(codePointOf(character));
+    }
+  }
+  return out;
+}
+
+std::string quotedArgument(std::string_view raw, const std::ostream& out) {
+  if (const auto* buf = dynamic_cast<const EncodingStreambuf*>(out.rdbuf()))
+    return quotedArgument(raw, buf->encoding());
+  return quotedArgument(raw, OutputEncoding{});
 }
 
 void writeRaw(std::ostream& out, std::string_view bytes) {

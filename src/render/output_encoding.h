@@ -33,21 +33,22 @@ Script scriptOfLocale(std::string_view localeName);
 // The character set that --gb18030 (Charset::other when forced) writes.
 inline constexpr std::string_view kGb18030 = "GB18030";
 
-// A terminal gets its locale's character set (`localeCodeset`, as nl_langinfo(CODESET) names
-// it): UTF-8 as UTF-8, Big5 as Big5, GB18030 for the GB family (GB18030, GBK, GB2312), another
-// one through iconv when it can hold every character the program prints in `script`, else Big5.
-// A pipe or a file keeps Big5, so that scripts see the same bytes everywhere. `forced` (--big5,
-// --utf8, --gb18030) overrides both. The Simplified script goes as UTF-8 wherever the choice
-// would be Big5, which cannot carry it, except when Big5 is forced: then the Traditional script.
+// The chart goes in its locale's character set (`localeCodeset`, as nl_langinfo(CODESET) names
+// it) wherever it goes: UTF-8 as UTF-8, Big5 as Big5, GB18030 for the GB family (GB18030, GBK,
+// GB2312), another one through iconv when it can hold every character the program prints in
+// `script`. A locale without such a character set (C, POSIX) gets UTF-8 on a terminal and Big5
+// into a pipe or a file, as scripts have always seen it. `forced` (--big5, --utf8, --gb18030)
+// overrides all. The Simplified script goes as UTF-8 wherever the choice would be Big5, which
+// cannot carry it, except when Big5 is forced: then the Traditional script.
 OutputEncoding chooseOutputEncoding(std::optional<Charset> forced, bool terminal,
                                     std::string_view localeCodeset,
                                     Script script = Script::traditional);
 
-// Messages and the usage: the locale's character set wherever they go, as other tools write theirs;
-// only the chart keeps its fixed Big5 bytes. A locale whose character set cannot hold Chinese (the
-// C locale's ASCII, Latin-1) gets UTF-8, which is what terminals and logs without a configured
-// locale take nowadays, and what text typed in such a locale is read as.
-// Messages take `script` wherever their character set can carry it, Big5 locales keep theirs.
+// Messages and the usage: the locale's character set wherever they go, as other tools write theirs.
+// A locale whose character set cannot hold Chinese (the C locale's ASCII, Latin-1) gets UTF-8,
+// which is what terminals and logs without a configured locale take nowadays, and what text typed
+// in such a locale is read as. Messages take `script` wherever their character set can carry it;
+// Big5 and EUC-TW locales keep their own bytes, in the Traditional script.
 OutputEncoding messageEncoding(std::string_view localeCodeset, Script script = Script::traditional);
 
 // The UTF-8 of Big5 text as a terminal shows it: characters that UTF-8 terminals draw one cell
@@ -76,17 +77,28 @@ class EncodingStreambuf : public std::streambuf {
 
  private:
   void emit(std::string_view big5);
+  void emitPending();
   void open(OutputEncoding encoding) const;
 
   std::ostream& target_;
   mutable std::function<OutputEncoding()> choose_;  // until the encoding is chosen
   mutable OutputEncoding encoding_;
   mutable iconv_t toLocale_ = reinterpret_cast<iconv_t>(-1);
-  int lead_ = -1;  // the first byte of a two-byte Big5 character, waiting for its second
+  int lead_ = -1;        // the first byte of a two-byte Big5 character, waiting for its second
+  std::string pending_;  // whole characters of the line so far, not yet converted
 };
 
 // The character set that `out` writes in: its EncodingStreambuf's, or Big5.
 Charset charsetOf(const std::ostream& out);
+
+// An argument as typed in the locale whose character set `encoding` writes (as the messages' is),
+// as it may be shown there: each character that the character set holds as it is, the others as
+// \u{XXXX}, controls as quoted() has them, at most `maxCharacters`. Valid bytes there whatever was
+// typed; bytes that are no text of the locale become \xNN.
+std::string quotedArgument(std::string_view raw, const OutputEncoding& encoding,
+                           std::size_t maxCharacters = 60);
+// The same in the character set that `out` writes.
+std::string quotedArgument(std::string_view raw, const std::ostream& out);
 
 // Writes bytes that are already in `out`'s output character set, past any conversion.
 void writeRaw(std::ostream& out, std::string_view bytes);

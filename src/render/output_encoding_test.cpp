@@ -24,15 +24,22 @@ TEST(OutputEncodingTest, TheChoiceFollowsTheTerminalAndTheOverride) {
   };
   const Case cases[] = {
       {"UTF-8 terminal", {}, true, "UTF-8", Charset::utf8},
-      {"pipe under UTF-8", {}, false, "UTF-8", Charset::big5},
+      {"pipe under UTF-8: the locale's, wherever it goes", {}, false, "UTF-8", Charset::utf8},
       {"Big5 terminal", {}, true, "BIG5", Charset::big5},
       {"Big5-HKSCS terminal", {}, true, "BIG5-HKSCS", Charset::big5},
-      {"C locale terminal: no Chinese at all", {}, true, "ANSI_X3.4-1968", Charset::big5},
-      {"Latin-1 terminal", {}, true, "ISO-8859-1", Charset::big5},
+      {"C locale terminal: UTF-8", {}, true, "ANSI_X3.4-1968", Charset::utf8},
+      {"C locale pipe: Big5, as scripts have seen it", {}, false, "ANSI_X3.4-1968", Charset::big5},
+      {"no locale asked into a pipe", {}, false, "", Charset::big5},
+      {"Latin-1 terminal", {}, true, "ISO-8859-1", Charset::utf8},
+      {"Latin-1 file", {}, false, "ISO-8859-1", Charset::big5},
       {"GB18030 terminal", {}, true, "GB18030", Charset::other},
-      {"unknown charset", {}, true, "NO-SUCH-CHARSET", Charset::big5},
+      {"GBK file", {}, false, "GBK", Charset::other},
+      {"EUC-TW file", {}, false, "EUC-TW", Charset::other},
+      {"unknown charset", {}, true, "NO-SUCH-CHARSET", Charset::utf8},
       {"--big5 on a UTF-8 terminal", Charset::big5, true, "UTF-8", Charset::big5},
+      {"--big5 into a pipe under UTF-8", Charset::big5, false, "UTF-8", Charset::big5},
       {"--utf8 into a pipe", Charset::utf8, false, "ANSI_X3.4-1968", Charset::utf8},
+      {"--gb18030 into a pipe under UTF-8", Charset::other, false, "UTF-8", Charset::other},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -60,6 +67,34 @@ TEST(OutputEncodingTest, MessagesFollowTheLocale) {
     SCOPED_TRACE(c.codeset);
     EXPECT_EQ(messageEncoding(c.codeset).charset, c.charset);
   }
+  // Simplified where the character set holds it; else a Traditional-only one keeps its bytes.
+  const struct {
+    const char* codeset;
+    OutputEncoding encoding;
+  } simplified[] = {
+      {"UTF-8", {Charset::utf8, {}, Script::simplified}},
+      {"GB18030", {Charset::other, "GB18030", Script::simplified}},
+      {"BIG5", {Charset::big5, {}, Script::traditional}},
+      {"EUC-TW", {Charset::other, "EUC-TW", Script::traditional}},
+      {"ANSI_X3.4-1968", {Charset::utf8, {}, Script::simplified}},
+  };
+  for (const auto& c : simplified) {
+    SCOPED_TRACE(c.codeset);
+    EXPECT_EQ(messageEncoding(c.codeset, Script::simplified), c.encoding);
+  }
+}
+
+// Bytes that the locale's character set has no form for (a pair outside the program's table, here
+// in a quoted argument) go by number, never as Big5 bytes that are no text there.
+TEST(OutputEncodingTest, WhatTheLocalesCharacterSetCannotHoldGoesByNumber) {
+  std::ostringstream target;
+  {
+    EncodingStreambuf buf(target, OutputEncoding{Charset::other, "EUC-TW"});
+    std::ostream(&buf) << "天"_big5
+                       << "\x81\x40"
+                       << "!\n";
+  }
+  EXPECT_EQ(target.str(), "\xC5\xB2\\u{FFFD}!\n");
 }
 
 // A stream whose encoding is chosen when it is first written: never, for one never written.

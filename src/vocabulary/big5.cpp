@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "vocabulary/encoding.h"
 
@@ -90,20 +91,50 @@ char* writeUtf8(char* p, std::string_view big5) {
   return p;
 }
 
+std::pair<std::size_t, std::string_view> simplifiedWordAtBig5(std::string_view big5) {
+  static const auto kBig5Forms = [] {
+    std::array<std::string, kSimplifiedWords.size()> forms;
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+      forms[i].resize(big5_detail::big5Size(kSimplifiedWords[i].traditional));
+      big5_detail::putBig5(forms[i].data(), kSimplifiedWords[i].traditional);
+    }
+    return forms;
+  }();
+  for (std::size_t i = 0; i < kBig5Forms.size(); ++i)
+    if (big5.starts_with(kBig5Forms[i]))
+      return {kBig5Forms[i].size(), kSimplifiedWords[i].simplified};
+  return {0, {}};
+}
+
 void appendSimplifiedUtf8(std::string& out, std::string_view big5) {
-  const std::size_t start = out.size();
-  out.resize(start + 3 * big5.size());
   const auto simplified = [](const Big5Char& c) {
     return c.simplified ? c.simplified : c.codepoint;
   };
-  out.resize(
-      static_cast<std::size_t>(writeUtf8As(out.data() + start, big5, simplified) - out.data()));
+  // Character by character, so that a word is only ever found where a character starts.
+  char buffer[8];
+  for (std::size_t i = 0; i < big5.size();) {
+    if (const auto [length, word] = simplifiedWordAtBig5(big5.substr(i)); length > 0) {
+      out.append(word);
+      i += length;
+      continue;
+    }
+    const std::size_t n = static_cast<unsigned char>(big5[i]) < 0x80 ? 1 : 2;
+    const std::string_view character = big5.substr(i, n);
+    out.append(buffer, writeUtf8As(buffer, character, simplified));
+    i += character.size();
+  }
 }
 
 std::string simplifiedUtf8(std::string_view traditional) {
   std::string out;
   out.reserve(traditional.size());
   for (std::size_t i = 0; i < traditional.size();) {
+    if (const std::size_t w = big5_detail::simplifiedWordAt(traditional.substr(i));
+        w < kSimplifiedWords.size()) {
+      out.append(kSimplifiedWords[w].simplified);
+      i += kSimplifiedWords[w].traditional.size();
+      continue;
+    }
     const auto lead = static_cast<unsigned char>(traditional[i]);
     const std::size_t length = utf8Length(lead);
     const std::string_view character = traditional.substr(i, length);

@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "vocabulary/simplified_words.h"
 
 namespace shiheng {
 
@@ -117,16 +120,38 @@ constexpr std::size_t big5Size(std::string_view utf8) {
   return n;
 }
 
-// The Simplified form of UTF-8 text, in UTF-8, at `out`; returns the end.
+// The place in kSimplifiedWords of the word that `utf8` starts with, or its size. A place, not a
+// pointer: GCC's sanitizers keep a pointer's test against null out of constant evaluation.
+constexpr std::size_t simplifiedWordAt(std::string_view utf8) {
+  for (std::size_t w = 0; w < kSimplifiedWords.size(); ++w)
+    if (utf8.starts_with(kSimplifiedWords[w].traditional)) return w;
+  return kSimplifiedWords.size();
+}
+
+// The Simplified form of UTF-8 text, in UTF-8, at `out`: the words first, then each character;
+// returns the end.
 constexpr char* putSimplified(char* out, std::string_view utf8) {
-  for (std::size_t i = 0; i < utf8.size();)
-    out = putUtf8(out, simplifiedOf(decodeUtf8(utf8.data(), utf8.size(), i)));
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (const std::size_t w = simplifiedWordAt(utf8.substr(i)); w < kSimplifiedWords.size()) {
+      const SimplifiedWord& word = kSimplifiedWords[w];
+      out = std::copy(word.simplified.begin(), word.simplified.end(), out);
+      i += word.traditional.size();
+    } else {
+      out = putUtf8(out, simplifiedOf(decodeUtf8(utf8.data(), utf8.size(), i)));
+    }
+  }
   return out;
 }
 constexpr std::size_t simplifiedSize(std::string_view utf8) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < utf8.size();)
-    n += utf8Size(simplifiedOf(decodeUtf8(utf8.data(), utf8.size(), i)));
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (const std::size_t w = simplifiedWordAt(utf8.substr(i)); w < kSimplifiedWords.size()) {
+      n += kSimplifiedWords[w].simplified.size();
+      i += kSimplifiedWords[w].traditional.size();
+    } else {
+      n += utf8Size(simplifiedOf(decodeUtf8(utf8.data(), utf8.size(), i)));
+    }
+  }
   return n;
 }
 
@@ -164,11 +189,15 @@ std::string toUtf8(std::string_view big5);
 void appendUtf8(std::string& out, std::string_view big5);
 // The same at `out`, which has room for 3 bytes for each byte of `big5`; returns the end.
 char* writeUtf8(char* out, std::string_view big5);
-// Big5 text of the program in the Simplified script, as UTF-8: each character of the table
-// becomes its Simplified form, as "..."_words makes it; the rest as toUtf8 does.
+// Big5 text of the program in the Simplified script, as UTF-8: the words of kSimplifiedWords,
+// then each character of the table becomes its Simplified form, as "..."_words makes it; the rest
+// as toUtf8 does.
 void appendSimplifiedUtf8(std::string& out, std::string_view big5);
-// UTF-8 text of the program's Traditional names in the Simplified script, character by character;
-// characters outside the table (any other text) stay as they are.
+// The word of kSimplifiedWords that Big5 text starts with: its Big5 length and its Simplified
+// UTF-8; a length of 0 when none does.
+std::pair<std::size_t, std::string_view> simplifiedWordAtBig5(std::string_view big5);
+// UTF-8 text of the program's Traditional names in the Simplified script, the words first, then
+// character by character; characters outside the table (any other text) stay as they are.
 std::string simplifiedUtf8(std::string_view traditional);
 
 }  // namespace shiheng

@@ -92,7 +92,7 @@ TEST(Big5Test, SimplifiedAtRunTimeAgreesWithTheVocabulary) {
     std::string_view traditional, simplified;
   } cases[] = {
       {"乾為天 遊魂 剋", "乾为天 游魂 克"},
-      {"天山遯", "天山遯"},
+      {"天山遯", "天山遁"},
       {"財 A&B 😀 é", "财 A&B 😀 é"},  // outside the table: as it is
       {"", ""},
   };
@@ -104,6 +104,31 @@ TEST(Big5Test, SimplifiedAtRunTimeAgreesWithTheVocabulary) {
   big5.append("財"_big5).append("\xF9\xFE\xA4");  // a pair outside the table, then a cut one
   appendSimplifiedUtf8(cut, big5);
   EXPECT_EQ(cut, "财\uFFFD\uFFFD");
+}
+
+// The mainland's words where they differ from Taiwan's, whichever way the text becomes Simplified:
+// at compile time, from Big5 at run time, from UTF-8 at run time.
+TEST(Big5Test, SimplifiedTextTakesTheMainlandsWords) {
+  static_assert("西元 2024 年"_words.simplified == "公元 2024 年");
+  static_assert("【六獸】"_words.simplified == "【六神】");
+  const struct {
+    std::string_view big5, traditional, simplified;
+  } cases[] = {
+      {"西元 2024 年"_big5, "西元 2024 年", "公元 2024 年"},
+      {"節氣資料檔 2023.txt："_big5, "節氣資料檔 2023.txt：", "节气数据文件 2023.txt："},
+      {"【六獸】【伏　　神】"_big5, "【六獸】【伏　　神】", "【六神】【伏　　神】"},
+      {"天山遯"_big5, "天山遯", "天山遁"},
+      {"在西元"_big5, "在西元", "在公元"},  // inside other text
+      {"資料檔"_big5, "資料檔", "资料档"},  // the word is the whole phrase, not its parts
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.traditional);
+    std::string fromBig5;
+    appendSimplifiedUtf8(fromBig5, c.big5);
+    EXPECT_EQ(fromBig5, c.simplified);
+    EXPECT_EQ(simplifiedUtf8(c.traditional), c.simplified);
+    EXPECT_EQ(toUtf8(c.big5), c.traditional);  // the Traditional script keeps its own words
+  }
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(SimplifiedTest, TheFormsTheVocabularyChose) {
   EXPECT_EQ(name(Change::kReturnControls, Script::simplified), "回头克");
   EXPECT_EQ(name(Generation::kWandering, Script::simplified), "游魂卦");
   EXPECT_EQ(name(Generation::kReturning, Script::simplified), "归魂卦");
-  EXPECT_EQ(name(HexagramIndex(32), Script::simplified), "天山遯");
+  EXPECT_EQ(name(HexagramIndex(32), Script::simplified), "天山遁");  // the mainland standard
   EXPECT_EQ(name(HexagramIndex(32), Script::traditional), "天山遯");
   EXPECT_EQ(big5Name(HexagramIndex(32)), "天山遯"_big5);
   EXPECT_EQ(name(Relative::kWealth, Script::simplified), "妻财");
@@ -111,6 +111,7 @@ constexpr Exception kExceptions[] = {
     {U'繻', U'𦈡', U'繻', "繻有衣袽 (既濟): 𦈡 is outside the BMP and most fonts"},
     {U'纆', U'𬙊', U'纆', "係用徽纆 (坎): 𬙊 is outside the BMP and most fonts"},
     {U'餗', U'𫗧', U'餗', "覆公餗 (鼎): 𫗧 is outside the BMP and most fonts"},
+    {U'遯', U'遯', U'遁', "the mainland standard writes 天山遁"},
 };
 
 // The characters in which OpenCC's conversion of `traditional` differs from `ours`; each must be

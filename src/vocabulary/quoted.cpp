@@ -45,7 +45,31 @@ std::size_t characterLength(std::string_view text, std::size_t i, Charset charse
   return 0;
 }
 
+// The code point of the well-formed UTF-8 character of `n` bytes at `text`.
+char32_t codePointAt(std::string_view text, std::size_t n) {
+  const auto byte = [&](std::size_t k) { return char32_t{static_cast<unsigned char>(text[k])}; };
+  if (n == 2) return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+  if (n == 3) return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+  return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+}
+
+// The controls of bidirectional text, which turn what follows them around on the screen
+// (U+202E writes the rest of the line right to left): shown by number, never obeyed.
+bool isBidiControl(char32_t cp) {
+  return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2066 && cp <= 0x2069);
+}
+
 }  // namespace
+
+std::string codePointEscape(char32_t cp) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (int shift = 20; shift >= 0; shift -= 4)
+    if (const auto d = (cp >> shift) & 15; d != 0 || !digits.empty() || shift < 16)
+      digits += kHex[d];
+  return "\\u{" + digits + "}";
+}
 
 std::string quoted(std::string_view raw, Charset charset, std::size_t maxCharacters) {
   constexpr char kHex[] = "0123456789ABCDEF";
@@ -59,7 +83,10 @@ std::string quoted(std::string_view raw, Charset charset, std::size_t maxCharact
       break;
     }
     if (const std::size_t n = characterLength(raw, i, charset); n > 0) {
-      out.append(raw.substr(i, n));
+      if (charset == Charset::utf8 && n > 1 && isBidiControl(codePointAt(raw.substr(i), n)))
+        out += codePointEscape(codePointAt(raw.substr(i), n));
+      else
+        out.append(raw.substr(i, n));
       i += n;
     } else {
       const auto b = static_cast<unsigned char>(raw[i++]);

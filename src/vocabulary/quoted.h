@@ -12,10 +12,14 @@ namespace shiheng {
 enum class Charset { big5, utf8, other };
 
 // `raw` as it may be shown in text of `charset`: printable characters pass, control bytes and
-// bytes that are not valid there become \xNN, and text longer than `maxCharacters` is cut with an
-// ellipsis. The result is in `charset` and never holds a control byte.
+// bytes that are not valid there become \xNN, the controls of bidirectional text \u{202E}, and
+// text longer than `maxCharacters` is cut with an ellipsis. The result is in `charset` and never
+// holds a control byte.
 std::string quoted(std::string_view raw, Charset charset, std::size_t maxCharacters = 60);
 // Whether `raw` is shown as it is: quoted(raw, charset, any length) == raw, without making it.
 bool printable(std::string_view raw, Charset charset);
+
+// "\u{XXXX}": a character shown by its code point, at least four hexadecimal digits.
+std::string codePointEscape(char32_t cp);
 
 }  // namespace shiheng

@@ -35,6 +35,9 @@ TEST(QuotedTest, ShowsWhatTheCharsetCanShowAndEscapesTheRest) {
       {"surrogate", "\xED\xA0\x80", Charset::utf8, "\\xED\\xA0\\x80"},
       {"cut lead byte at the end", "ab\xE5\x95", Charset::utf8, "ab\\xE5\\x95"},
       {"other charsets: ASCII only", "\xB0\xDD!", Charset::other, "\\xB0\\xDD!"},
+      // The bidirectional controls turn the rest of the line around: shown by number.
+      {"right-to-left override", "a\u202Eb", Charset::utf8, "a\\u{202E}b"},
+      {"isolates and marks", "\u2066\u200F\u061C", Charset::utf8, "\\u{2066}\\u{200F}\\u{061C}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
