@@ -121,7 +121,7 @@ TEST_F(ProcessTest, TheDetailViewFollowsTheChart) {
   const Result conventions = runIn(dir_, argv);
   EXPECT_EQ(conventions.status, 0) << conventions.err;
   EXPECT_TRUE(conventions.out.starts_with(chart)) << toUtf8(conventions.out);
-  EXPECT_NE(conventions.out.find("\n用神：妻財　二爻伏神寅木（取伏神）"_big5), std::string::npos)
+  EXPECT_NE(conventions.out.find("\n用神：妻財　月建寅木（取月建）"_big5), std::string::npos)
       << toUtf8(conventions.out);
   EXPECT_TRUE(conventions.out.ends_with("辰戌丑未月為土。\n"_big5)) << toUtf8(conventions.out);
 }

@@ -51,14 +51,82 @@ std::size_t rowOf(int line) {
   return static_cast<std::size_t>(6 - line);
 }
 
-// Clashed by the day, or by another line that moves openly.
+// Moves openly or is stirred by the day (暗動).
+bool stirs(const RowReading& rr) {
+  return rr.moving || rr.primary.hiddenMoving;
+}
+
+// 兩現章's 被傷: clashed by the day, or clashed or controlled by another line that moves.
 bool harmed(const Reading& r, std::size_t row) {
-  if (r.rows[row].primary.day.has(Tag::kClashes)) return true;
-  for (std::size_t other = 0; other < 6; ++other)
-    if (other != row && r.rows[other].moving &&
-        clashes(r.rows[other].primary.branch, r.rows[row].primary.branch))
+  const LineReading& l = r.rows[row].primary;
+  if (l.day.has(Tag::kClashes)) return true;
+  for (std::size_t other = 0; other < 6; ++other) {
+    const LineReading& m = r.rows[other].primary;
+    if (other != row && stirs(r.rows[other]) &&
+        (clashes(m.branch, l.branch) || controls(m.element, l.element)))
       return true;
+  }
   return false;
+}
+
+// What 元神忌神衰旺章 weighs of `l`, a 原神 or 忌神 (`role`) of a use god of element `use`: the
+// primary line of row `own`, or a hidden spirit (own 6).
+Ability abilityOf(const Reading& r, const LineReading& l, std::size_t own, ElementIndex use,
+                  Role role) {
+  AbleFacts f;
+  f.role = role;
+  f.strong = strong(l.strength);
+  f.presides = l.month.has(Tag::kPresides) || l.day.has(Tag::kPresides);
+  const auto generatesOrSupports = [](Tags t) {
+    return t.has(Tag::kGenerates) || t.has(Tag::kSupports);
+  };
+  f.helped = generatesOrSupports(l.month) || generatesOrSupports(l.day);
+  if (own < 6) {
+    f.moving = stirs(r.rows[own]);
+    f.change = r.rows[own].change;
+  }
+  f.isVoid = l.isVoid && l.trueVoid && !l.voidFilled;
+  f.voidAtAll = l.isVoid;
+  f.broken = l.monthBroken;
+  f.atDay = l.growth;
+  f.controlled = l.month.has(Tag::kControls) || l.day.has(Tag::kControls);
+  f.clashed = l.monthBroken || l.day.has(Tag::kClashes);
+  for (std::size_t row = 0; row < 6; ++row) {
+    if (row == own || !stirs(r.rows[row])) continue;
+    const LineReading& m = r.rows[row].primary;
+    f.helped = f.helped || generates(m.element, l.element) || m.element == l.element;
+    f.tombInMoving = f.tombInMoving || growth(l.element, m.branch) == Growth::kTomb;
+    f.controlled = f.controlled || controls(m.element, l.element);
+    f.clashed = f.clashed || clashes(m.branch, l.branch);
+    const auto other = roleOf(use, m.element);
+    f.tabooMoves = f.tabooMoves || other == Role::kTaboo;
+    f.sourceMoves = f.sourceMoves || other == Role::kSource;
+    f.enemyMoves = f.enemyMoves || other == Role::kEnemy;
+  }
+  return ability(f);
+}
+
+// Roles towards the use god's element, whether each 原神 and 忌神 can act, and the use god's own
+// line or hidden spirit marked.
+void readRoles(Reading& r, UseGodReading& u) {
+  const auto read = [&](LineReading& l, std::size_t own, int line, bool hidden) {
+    l.role = roleOf(u.element, l.element);
+    if (l.role != Role::kSource && l.role != Role::kTaboo) return;
+    l.able = abilityOf(r, l, own, u.element, *l.role);
+    (l.role == Role::kSource ? u.sources : u.taboos).push_back({line, hidden, l.able->able});
+  };
+  for (int line = 1; line <= 6; ++line) {
+    const std::size_t row = rowOf(line);
+    RowReading& rr = r.rows[row];
+    read(rr.primary, row, line, false);
+    if (rr.hidden) read(*rr.hidden, 6, line, true);
+  }
+  if (!u.line) return;
+  RowReading& at = r.rows[rowOf(*u.line)];
+  LineReading& use = u.hidden ? *at.hidden : at.primary;
+  use.role = Role::kUse;
+  // 月破章: 「如枯根朽木，逢生生之不起」; broken and controlled by the day, it has no root.
+  u.rootless = use.monthBroken && use.day.has(Tag::kControls);
 }
 
 UseGodReading readUseGod(const Chart& chart, const Reading& r, UseWho who) {
@@ -76,10 +144,14 @@ UseGodReading readUseGod(const Chart& chart, const Reading& r, UseWho who) {
       const std::size_t row = rowOf(line);
       if (chart.primaryKin[row] != relative) continue;
       const LineReading& l = r.rows[row].primary;
-      candidates.push_back(
-          {line, r.rows[row].moving, l.month.has(Tag::kPresides) || l.day.has(Tag::kPresides),
-           line == chart.primary.shiYing.self, line == chart.primary.shiYing.response,
-           (l.isVoid && !l.voidFilled) || l.monthBroken, harmed(r, row)});
+      candidates.push_back({.line = line,
+                            .strong = strong(l.strength),
+                            .moving = stirs(r.rows[row]),
+                            .broken = l.monthBroken,
+                            .isVoid = l.isVoid && !l.voidFilled,
+                            .harmed = harmed(r, row),
+                            .self = line == chart.primary.shiYing.self,
+                            .response = line == chart.primary.shiYing.response});
       u.candidates.push_back(line);
     }
     if (!candidates.empty()) {
@@ -88,37 +160,42 @@ UseGodReading readUseGod(const Chart& chart, const Reading& r, UseWho who) {
       u.rule = choice.rule;
       u.timing = choice.timing;
     } else {
-      u.rule = UseRule::kAbsent;
-      for (int line = 1; line <= 6; ++line)
-        if (chart.hidden[rowOf(line)] == relative) {
-          u.line = line;
-          u.hidden = true;
-          u.rule = UseRule::kHidden;
-          break;
-        }
-      // Where else it shows, which some schools take first.
+      const auto is = [&](BranchIndex b) {
+        return kinOf(chart.primary.palaceElement, elementOf(b)) == relative;
+      };
+      std::optional<int> hiddenLine;
+      for (int line = 1; line <= 6 && !hiddenLine; ++line)
+        if (chart.hidden[rowOf(line)] == relative) hiddenLine = line;
+      u.rule = absentUseGod(is(r.monthBranch), is(r.dayBranch), hiddenLine.has_value());
+      if (u.rule == UseRule::kMonth) u.branch = r.monthBranch;
+      if (u.rule == UseRule::kDay) u.branch = r.dayBranch;
+      if (u.rule == UseRule::kHidden) {
+        u.line = hiddenLine;
+        u.hidden = true;
+        u.branch = r.rows[rowOf(*u.line)].hidden->branch;
+      }
+      // Where else it shows, which some schools take too.
       for (int line = 1; line <= 6; ++line) {
         const std::size_t row = rowOf(line);
         if (r.rows[row].moving && chart.changedKin[row] == relative)
           u.alsoAt.push_back({chart.changedLines[row].branch, TriadSource::kChanged, line});
       }
-      if (kinOf(chart.primary.palaceElement, elementOf(r.monthBranch)) == relative)
-        u.alsoAt.push_back({r.monthBranch, TriadSource::kMonth, 0});
-      if (kinOf(chart.primary.palaceElement, elementOf(r.dayBranch)) == relative)
+      if (u.rule == UseRule::kMonth && is(r.dayBranch))
         u.alsoAt.push_back({r.dayBranch, TriadSource::kDay, 0});
     }
   }
-  if (!u.line) return u;
-  const RowReading& at = r.rows[rowOf(*u.line)];
-  u.element = u.hidden ? at.hidden->element : at.primary.element;
+  if (u.line && !u.hidden) u.branch = r.rows[rowOf(*u.line)].primary.branch;
+  if (!u.branch) return u;
+  u.element = elementOf(*u.branch);
   for (int line = 1; line <= 6; ++line) {
     const RowReading& rr = r.rows[rowOf(line)];
-    if (!rr.moving || (line == *u.line && !u.hidden)) continue;
+    if (!rr.moving || (line == u.line && !u.hidden)) continue;
     if (generates(rr.primary.element, u.element)) u.generatedBy.push_back(line);
     if (controls(rr.primary.element, u.element)) u.controlledBy.push_back(line);
     const auto role = roleOf(u.element, rr.primary.element);
     u.sourceMoves = u.sourceMoves || role == Role::kSource;
     u.tabooMoves = u.tabooMoves || role == Role::kTaboo;
+    u.enemyMoves = u.enemyMoves || role == Role::kEnemy;
   }
   return u;
 }
@@ -150,7 +227,11 @@ HiddenOut readHiddenOut(const Reading& r, const RowReading& rr) {
     const LineReading& l = m.primary;
     if (&m != &rr && (clashes(l.branch, f.branch) || controls(l.element, f.element)))
       facts.flyingStruck = true;
-    if (generates(l.element, h.element)) facts.movingGenerates = true;
+    // 「動爻生」 counts a moving line that can act on the spirit (元神忌神衰旺章).
+    if (generates(l.element, h.element) &&
+        abilityOf(r, l, static_cast<std::size_t>(&m - r.rows.data()), h.element, Role::kSource)
+            .able)
+      facts.movingGenerates = true;
     if (l.element == h.element) facts.movingSupports = true;
   }
   return hiddenOut(facts);
@@ -274,11 +355,11 @@ void readSelfOther(const Chart& chart, Reading& r) {
   const ShiYing& sy = chart.primary.shiYing;
   const BranchIndex self = r.rows[rowOf(sy.self)].primary.branch;
   r.selfOther.response = bonds(self, r.rows[rowOf(sy.response)].primary.branch);
-  if (!r.useGod || !r.useGod->line) return;
+  if (!r.useGod || !r.useGod->branch) return;
   const UseGodReading& u = *r.useGod;
-  if (!u.hidden && *u.line == sy.self) return;
-  const RowReading& at = r.rows[rowOf(*u.line)];
-  r.selfOther.useGod = bonds(u.hidden ? at.hidden->branch : at.primary.branch, self);
+  if (u.line && !u.hidden && *u.line == sy.self) return;
+  // The use god's own branch: its line's, its hidden spirit's, or the month's or the day's.
+  r.selfOther.useGod = bonds(*u.branch, self);
 }
 
 TrigramIndex innerTrigram(LinePattern p) {
@@ -375,17 +456,10 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
   readSummary(chart, r);
   if (use) {
     r.useGod = readUseGod(chart, r, *use);
-    if (const auto& u = *r.useGod; u.line) {
-      for (RowReading& rr : r.rows) {
-        rr.primary.role = roleOf(u.element, rr.primary.element);
-        if (rr.hidden) rr.hidden->role = roleOf(u.element, rr.hidden->element);
-      }
-      RowReading& at = r.rows[rowOf(*u.line)];
-      (u.hidden ? at.hidden->role : at.primary.role) = Role::kUse;
-    }
+    if (r.useGod->branch) readRoles(r, *r.useGod);
   }
   r.triads = triads(triadSources(chart, r));
-  if (r.useGod && r.useGod->line)
+  if (r.useGod && r.useGod->branch)
     for (Triad& t : r.triads) t.toUseGod = toUseGod(r.useGod->element, t.element);
   readTriadTies(chart, r);
   readSelfOther(chart, r);

@@ -10,6 +10,7 @@
 
 #include "chart/chart.h"
 #include "reading/book_tags.h"
+#include "reading/able.h"
 #include "reading/hidden_out.h"
 #include "reading/near_boundaries.h"
 #include "reading/plum_blossom.h"
@@ -44,6 +45,7 @@ struct LineReading {
   std::optional<Tomb> tomb;            // 入墓 at the day or in a moving line
   Spirits spirits;                     // the stars on the line's branch
   std::optional<Role> role;            // towards the use god; primary lines and hidden spirits only
+  std::optional<Ability> able;         // of a 原神 or a 忌神: whether it can act on the use god
 };
 
 struct RowReading {
@@ -56,19 +58,30 @@ struct RowReading {
   HiddenOut out;                      // whether the hidden spirit comes out
 };
 
+// A 原神 or 忌神 line, or hidden spirit, and whether it can act.
+struct RoleLine {
+  int line = 0;
+  bool hidden = false;
+  bool able = false;
+};
+
 // The use god (用神) that --use names, and the facts around it.
 struct UseGodReading {
   UseWho who{};
-  std::optional<int> line;      // 1 at the bottom; a hidden spirit's is the line it hides under
-  bool hidden = false;          // the relative is absent: the use god is its hidden spirit
-  std::vector<int> candidates;  // the lines that carry the relative, bottom first
+  std::optional<int> line;  // 1 at the bottom; a hidden spirit's is the line it hides under
+  bool hidden = false;      // the relative is absent: the use god is its hidden spirit
+  std::optional<BranchIndex> branch;  // its branch: the line's, or the month's or the day's
+  std::vector<int> candidates;        // the lines that carry the relative, bottom first
   UseRule rule{};
-  std::vector<int> timing;  // candidates set aside only for being void or broken
+  std::vector<int> timing;  // the other candidates that are void or broken
   // An absent relative elsewhere: a changed line (kChanged, its line), the month or the day.
   std::vector<TriadBranch> alsoAt;
   ElementIndex element;
   std::vector<int> generatedBy, controlledBy;    // the lines moving openly that do so, bottom first
   bool sourceMoves = false, tabooMoves = false;  // a 原神 or a 忌神 moves openly
+  bool enemyMoves = false;                       // a 仇神 moves openly
+  std::vector<RoleLine> sources, taboos;         // the 原神 and 忌神, bottom first
+  bool rootless = false;  // month-broken and controlled by the day: no 原神 can raise it
 };
 
 // When a void branch that a line holds fills, is clashed and ends: the first day after the

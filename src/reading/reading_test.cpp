@@ -191,19 +191,19 @@ TEST_F(ReadingTest, TrueAndFalseVoid) {
 }
 
 TEST_F(ReadingTest, UseGodRolesAndTriads) {
-  // The worked example, 天風姤 of the 乾 palace (金): no line is 妻財 (木), so the use god is the
-  // hidden 寅 under 二爻; the 寅 month is 妻財 too.
+  // The worked example, 天風姤 of the 乾 palace (金): no line is 妻財 (木), and the 寅 month is;
+  // 飛伏神章: 「如於寅卯月占者，則以日月為用神」, so the month, not the hidden 寅 under 二爻.
   const Chart chart = chartOf(kWorkedMoment, "877779");
   const Reading wealth = makeReading(chart, kDefaultMarginMinutes, UseWho::kWealth);
-  ASSERT_TRUE(wealth.useGod && wealth.useGod->line);
+  ASSERT_TRUE(wealth.useGod && wealth.useGod->branch);
   const UseGodReading& u = *wealth.useGod;
-  EXPECT_EQ(*u.line, 2);
-  EXPECT_TRUE(u.hidden);
-  EXPECT_EQ(u.rule, UseRule::kHidden);
+  EXPECT_EQ(u.rule, UseRule::kMonth);
+  EXPECT_FALSE(u.line);
+  EXPECT_FALSE(u.hidden);
+  EXPECT_EQ(nameOf(*u.branch), "寅");
   EXPECT_TRUE(u.candidates.empty());
-  ASSERT_EQ(u.alsoAt.size(), 1u);
-  EXPECT_EQ(u.alsoAt[0].from, TriadSource::kMonth);
-  EXPECT_EQ(wealth.rows[4].hidden->role, Role::kUse);
+  EXPECT_TRUE(u.alsoAt.empty());
+  EXPECT_EQ(wealth.rows[4].hidden->role, std::nullopt);  // 寅, the use god's own element
   // 水生木 原神, 金剋木 忌神, 土生金 仇神; 火 is what 木 generates: none.
   const std::optional<Role> roles[] = {Role::kEnemy, Role::kTaboo,  std::nullopt,
                                        Role::kTaboo, Role::kSource, Role::kEnemy};
@@ -211,6 +211,17 @@ TEST_F(ReadingTest, UseGodRolesAndTriads) {
     EXPECT_EQ(wealth.rows[row].primary.role, roles[row]) << row;
   EXPECT_FALSE(u.sourceMoves);
   EXPECT_FALSE(u.tabooMoves);  // 戌, the only moving line, is 仇神
+  EXPECT_TRUE(u.enemyMoves);
+  // 亥 is 休 and still, though the 子 day supports it; 申 and 酉 are 囚 and still, 申 broken too.
+  ASSERT_TRUE(wealth.rows[4].primary.able);
+  EXPECT_FALSE(wealth.rows[4].primary.able->able);
+  EXPECT_TRUE(wealth.rows[4].primary.able->because.has(AbleWhy::kHelped));
+  ASSERT_EQ(u.sources.size(), 1u);
+  EXPECT_EQ(u.sources[0].line, 2);
+  EXPECT_FALSE(u.sources[0].able);
+  ASSERT_EQ(u.taboos.size(), 2u);
+  EXPECT_TRUE(wealth.rows[1].primary.able->because.has(AbleWhy::kVoidOrBroken));
+  EXPECT_FALSE(wealth.rows[0].primary.able);  // 仇神: no ability weighed
   // 寅 month, 午 stirred by the day (暗動), 戌 moving: a fire triad, which the use god generates.
   ASSERT_EQ(wealth.triads.size(), 1u);
   EXPECT_TRUE(wealth.triads[0].full);
@@ -220,7 +231,8 @@ TEST_F(ReadingTest, UseGodRolesAndTriads) {
   // 兄弟 on 五爻 申 and 三爻 酉, both still: 申 is broken by the 寅 month, so 酉, and 申 waits.
   const Reading brothers = makeReading(chart, kDefaultMarginMinutes, UseWho::kBrothers);
   EXPECT_EQ(*brothers.useGod->line, 3);
-  EXPECT_EQ(brothers.useGod->rule, UseRule::kNotVoidOrBroken);
+  EXPECT_EQ(brothers.useGod->rule, UseRule::kNotBroken);
+  EXPECT_EQ(nameOf(*brothers.useGod->branch), "酉");
   EXPECT_EQ(brothers.useGod->candidates, (std::vector<int>{3, 5}));
   EXPECT_EQ(brothers.useGod->timing, std::vector<int>{5});
   EXPECT_EQ(brothers.rows[3].primary.role, Role::kUse);
@@ -230,6 +242,62 @@ TEST_F(ReadingTest, UseGodRolesAndTriads) {
   EXPECT_EQ(*self.useGod->line, 1);
   EXPECT_EQ(self.useGod->rule, UseRule::kSelf);
   EXPECT_FALSE(makeReading(chart).useGod);
+}
+
+TEST_F(ReadingTest, UseGodTwinsAbsenceAndWhoCanAct) {
+  // 屯 at 庚寅 month 丙寅 day, void 戌亥: 官鬼 on 三爻 辰 and on 五爻 戌 (應), both 死 and still;
+  // 「舍其旬空，用其不空」 takes 辰, and the void 戌 waits for the timing.
+  const Reading twins = makeReading(
+      chartOf(moment("2026-02-21 10:00:00", "丙午"_big5, "庚寅"_big5, "丙寅"_big5, "癸巳"_big5),
+              "788878"),
+      kDefaultMarginMinutes, UseWho::kOfficial);
+  const UseGodReading& t = *twins.useGod;
+  EXPECT_EQ(t.line, 3);
+  EXPECT_EQ(t.rule, UseRule::kNotVoid);
+  EXPECT_EQ(t.timing, std::vector<int>{5});
+  // The hidden 午 under 三爻, 相 and 長生 at the 寅 day, can generate it; 寅 on 世, on the month's
+  // and the day's branch, can control it.
+  ASSERT_EQ(t.sources.size(), 1u);
+  EXPECT_TRUE(t.sources[0].hidden && t.sources[0].able);
+  ASSERT_EQ(t.taboos.size(), 1u);
+  EXPECT_EQ(t.taboos[0].line, 2);
+  EXPECT_TRUE(t.taboos[0].able);
+
+  // 妻財 absent from 姤: in a 辰 month on a 寅 day the day is it; on a 子 day the hidden spirit.
+  const auto wealthOn = [&](std::string_view month, std::string_view day) {
+    return *makeReading(chartOf(moment("2024-03-01 10:30:00", "甲辰"_big5, month, day, "己巳"_big5),
+                                "877779"),
+                        kDefaultMarginMinutes, UseWho::kWealth)
+                .useGod;
+  };
+  const UseGodReading byDay = wealthOn("戊辰"_big5, "甲寅"_big5);
+  EXPECT_EQ(byDay.rule, UseRule::kDay);
+  EXPECT_EQ(nameOf(*byDay.branch), "寅");
+  EXPECT_FALSE(byDay.line);
+  const UseGodReading byHidden = wealthOn("戊辰"_big5, "甲子"_big5);
+  EXPECT_EQ(byHidden.rule, UseRule::kHidden);
+  EXPECT_EQ(byHidden.line, 2);
+  EXPECT_EQ(nameOf(*byHidden.branch), "寅");
+
+  // 世 丑 broken by a 未 month and controlled by a 寅 day: no root (月破章: 「逢生生之不起」).
+  const Reading rootless = makeReading(
+      chartOf(moment("2024-03-01 10:30:00", "甲辰"_big5, "辛未"_big5, "甲寅"_big5, "己巳"_big5),
+              "877779"),
+      kDefaultMarginMinutes, UseWho::kSelf);
+  EXPECT_TRUE(rootless.useGod->rootless);
+  EXPECT_FALSE(wealthOn("戊辰"_big5, "甲子"_big5).rootless);
+}
+
+TEST_F(ReadingTest, HiddenSpiritGeneratedOnlyByAMovingLineThatCanAct) {
+  // 姤 with 二爻 亥 moving over the hidden 寅: in the 寅 month the 子 day supports 亥, which can
+  // act, so 「動爻生」; in the 午 month on a 卯 day 亥 is 囚 with no help, and counts for nothing.
+  const auto freed = [&](std::string_view month, std::string_view day) {
+    const Reading r = makeReading(
+        chartOf(moment("2024-03-01 10:30:00", "甲辰"_big5, month, day, "己巳"_big5), "897777"));
+    return r.rows[4].out.freed.has(Freed::kMovingGenerates);
+  };
+  EXPECT_TRUE(freed("丙寅"_big5, "甲子"_big5));
+  EXPECT_FALSE(freed("庚午"_big5, "乙卯"_big5));
 }
 
 TEST_F(ReadingTest, SummaryOfTheWorkedExample) {

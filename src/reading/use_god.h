@@ -13,53 +13,68 @@ namespace shiheng {
 
 // What the line choice weighs of a line that carries the asked relative.
 struct UseCandidate {
-  int line = 0;               // 1 at the bottom
-  bool moving = false;        // moves openly
-  bool presides = false;      // on the month's or the day's own branch (臨月、臨日)
-  bool self = false;          // holds 世
-  bool response = false;      // holds 應
-  bool voidOrBroken = false;  // 旬空 (not filled by the day's clash) or 月破
-  bool harmed = false;        // clashed by the day or by another moving line
+  int line = 0;           // 1 at the bottom
+  bool strong = false;    // 旺 or 相 by the month
+  bool moving = false;    // moves openly, or 暗動
+  bool broken = false;    // 月破
+  bool isVoid = false;    // 旬空, not filled by the day's clash (沖空)
+  bool harmed = false;    // clashed by the day, or clashed or controlled by a moving line
+  bool self = false;      // holds 世
+  bool response = false;  // holds 應
 };
 
 struct UseChoice {
   int line = 0;
   UseRule rule = UseRule::kOnly;
-  std::vector<int> timing;  // lines set aside only for being void or broken, bottom first
+  std::vector<int> timing;  // the other lines that are void or broken, bottom first
 };
 
-// When the relative shows on several lines (用神兩現): a moving line over a still one, then one on
-// the month's or day's branch, then the one holding 世, then 應, then one neither void nor broken,
-// then one unharmed; the lower line last. Each rule speaks only where it tells the lines apart;
-// the rule that leaves one line decides. `candidates` is not empty and is bottom first.
+// 兩現章: 「舍其休囚，用其旺相，舍其靜爻，而用動爻，舍其月破，而用不破，舍其旬空，用其不空，
+// 舍其被傷，用其不傷。此古法也」. Then 世, 應 and the lower line, which the book does not give.
+// Each rule speaks only where it tells the lines apart; the rule that leaves one line decides.
+// 野鶴 takes the void or broken twin for the timing, so those set aside are listed.
+// `candidates` is not empty and is bottom first.
 inline UseChoice chooseUseLine(std::span<const UseCandidate> candidates) {
-  std::vector<UseCandidate> left(candidates.begin(), candidates.end());
-  if (left.size() == 1) return {left[0].line, UseRule::kOnly, {}};
+  UseChoice choice;
+  const auto chosen = [&](const UseCandidate& use, UseRule rule) {
+    choice.line = use.line;
+    choice.rule = rule;
+    for (const UseCandidate& c : candidates)
+      if (c.line != use.line && (c.isVoid || c.broken)) choice.timing.push_back(c.line);
+    return choice;
+  };
+  if (candidates.size() == 1) return chosen(candidates[0], UseRule::kOnly);
   struct Step {
     UseRule rule;
     bool (*keeps)(const UseCandidate&);
   };
   constexpr Step kSteps[] = {
+      {UseRule::kStrong, [](const UseCandidate& c) { return c.strong; }},
       {UseRule::kMoving, [](const UseCandidate& c) { return c.moving; }},
-      {UseRule::kPresiding, [](const UseCandidate& c) { return c.presides; }},
+      {UseRule::kNotBroken, [](const UseCandidate& c) { return !c.broken; }},
+      {UseRule::kNotVoid, [](const UseCandidate& c) { return !c.isVoid; }},
+      {UseRule::kUnharmed, [](const UseCandidate& c) { return !c.harmed; }},
       {UseRule::kSelf, [](const UseCandidate& c) { return c.self; }},
       {UseRule::kResponse, [](const UseCandidate& c) { return c.response; }},
-      {UseRule::kNotVoidOrBroken, [](const UseCandidate& c) { return !c.voidOrBroken; }},
-      {UseRule::kUnharmed, [](const UseCandidate& c) { return !c.harmed; }},
   };
-  std::vector<int> timing;
+  std::vector<UseCandidate> left(candidates.begin(), candidates.end());
   for (const Step& step : kSteps) {
     std::vector<UseCandidate> kept;
     for (const UseCandidate& c : left)
       if (step.keeps(c)) kept.push_back(c);
     if (kept.empty() || kept.size() == left.size()) continue;
-    if (step.rule == UseRule::kNotVoidOrBroken)
-      for (const UseCandidate& c : left)
-        if (!step.keeps(c)) timing.push_back(c.line);
     left = std::move(kept);
-    if (left.size() == 1) return {left[0].line, step.rule, timing};
+    if (left.size() == 1) return chosen(left[0], step.rule);
   }
-  return {left.front().line, UseRule::kLower, timing};
+  return chosen(left.front(), UseRule::kLower);
+}
+
+// 飛伏神章: 「如於寅卯月占者，則以日月為用神，倘非寅卯月，須在宮首卦…尋之」. An absent relative is
+// taken from the month branch, then the day branch, when either is it; else from its hidden spirit.
+constexpr UseRule absentUseGod(bool monthIsIt, bool dayIsIt, bool hidden) {
+  if (monthIsIt) return UseRule::kMonth;
+  if (dayIsIt) return UseRule::kDay;
+  return hidden ? UseRule::kHidden : UseRule::kAbsent;
 }
 
 // The role of a line of element `line` towards a use god of element `use`: 原神 generates it,

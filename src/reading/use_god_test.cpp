@@ -9,7 +9,9 @@ namespace shiheng {
 namespace {
 
 TEST(UseGodTest, LineChoiceWhenTheRelativeShowsTwice) {
-  // Each tie-break decides once; the ones before it see no difference between the lines.
+  // 兩現章: 「舍其休囚，用其旺相，舍其靜爻，而用動爻，舍其月破，而用不破，舍其旬空，用其不空，
+  // 舍其被傷，用其不傷。此古法也」; then 世, 應 and the lower line. Each rule decides once, where
+  // the ones before it see no difference; the void or broken twin is kept for the timing.
   const UseCandidate plain2{.line = 2}, plain5{.line = 5};
   struct Case {
     const char* rule;
@@ -19,27 +21,32 @@ TEST(UseGodTest, LineChoiceWhenTheRelativeShowsTwice) {
     std::vector<int> timing;
   };
   const Case cases[] = {
-      {"獨現", {plain5}, 5, UseRule::kOnly, {}},
-      {"動爻為先：取動不取靜",
-       {plain2, {.line = 5, .moving = true, .presides = true}},
+      {"獨現：空破亦是用神，無他爻可列", {{.line = 5, .isVoid = true}}, 5, UseRule::kOnly, {}},
+      {"舍其休囚，用其旺相：旺相者雖靜、雖持世者在",
+       {{.line = 2, .moving = true, .self = true}, {.line = 5, .strong = true}},
+       5,
+       UseRule::kStrong,
+       {}},
+      {"舍其靜爻，而用動爻（暗動亦動）",
+       {{.line = 2, .strong = true}, {.line = 5, .strong = true, .moving = true}},
        5,
        UseRule::kMoving,
        {}},
-      {"臨月臨日者為先", {{.line = 2, .presides = true}, plain5}, 2, UseRule::kPresiding, {}},
-      {"持世者為先", {plain2, {.line = 5, .self = true}}, 5, UseRule::kSelf, {}},
-      {"持應者次之", {{.line = 2, .response = true}, plain5}, 2, UseRule::kResponse, {}},
-      {"空破者讓不空不破者；空破者為應期之候",
-       {{.line = 2, .voidOrBroken = true}, plain5},
+      {"舍其月破，而用不破；破者為應期之候",
+       {{.line = 2, .broken = true}, {.line = 5, .isVoid = true}},
        5,
-       UseRule::kNotVoidOrBroken,
+       UseRule::kNotBroken,
        {2}},
-      {"受日沖或動爻沖者讓之", {{.line = 2, .harmed = true}, plain5}, 5, UseRule::kUnharmed, {}},
+      {"舍其旬空，用其不空", {plain2, {.line = 5, .isVoid = true}}, 2, UseRule::kNotVoid, {5}},
+      {"舍其被傷，用其不傷", {{.line = 2, .harmed = true}, plain5}, 5, UseRule::kUnharmed, {}},
+      {"書所不言：持世者為先", {plain2, {.line = 5, .self = true}}, 5, UseRule::kSelf, {}},
+      {"書所不言：持應者次之", {{.line = 2, .response = true}, plain5}, 2, UseRule::kResponse, {}},
       {"不能分，取下爻", {plain2, plain5}, 2, UseRule::kLower, {}},
-      {"三現：兩動者再論空破，餘下兩爻取下",
-       {{.line = 1, .moving = true},
-        {.line = 3, .moving = true, .voidOrBroken = true},
-        plain5,
-        {.line = 6, .moving = true}},
+      {"三現：兩旺動者再論空，餘下兩爻取下",
+       {{.line = 1, .strong = true, .moving = true},
+        {.line = 3, .strong = true, .moving = true, .isVoid = true},
+        {.line = 4, .strong = true},
+        {.line = 6, .strong = true, .moving = true}},
        1,
        UseRule::kLower,
        {3}},
@@ -51,6 +58,21 @@ TEST(UseGodTest, LineChoiceWhenTheRelativeShowsTwice) {
     EXPECT_EQ(choice.rule, c.decided);
     EXPECT_EQ(choice.timing, c.timing);
   }
+}
+
+TEST(UseGodTest, AbsentRelativeFromTheMonthOrTheDayFirst) {
+  // 飛伏神章: 「如於寅卯月占者，則以日月為用神，倘非寅卯月，須在宮首卦…尋之」.
+  struct Case {
+    bool month, day, hidden;
+    UseRule rule;
+  };
+  const Case cases[] = {
+      {true, true, true, UseRule::kMonth},    {false, true, true, UseRule::kDay},
+      {false, false, true, UseRule::kHidden}, {false, false, false, UseRule::kAbsent},
+      {true, false, false, UseRule::kMonth},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(absentUseGod(c.month, c.day, c.hidden), c.rule) << c.month << c.day << c.hidden;
 }
 
 TEST(UseGodTest, RolesByElement) {

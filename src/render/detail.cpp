@@ -290,6 +290,20 @@ void bookNotes(Pieces& notes, const LineReading& l) {
   notes.next() << big5Name(t.opener()) << "沖開"_big5;
 }
 
+// 有力 or 無力 of a 原神 or 忌神, the cases that decide first, then the others that hold.
+void ableNotes(Pieces& notes, const LineReading& l) {
+  if (!l.able) return;
+  notes.next() << (l.able->able ? "有力"_big5 : "無力"_big5);
+  bool first = true;
+  for (const bool deciding : {true, false})
+    l.able->because.forEach([&](AbleWhy why) {
+      if (isAbleCase(why) != (l.able->able == deciding)) return;
+      if (!first) notes.next();
+      notes << (first ? "："_big5 : "") << big5Name(why);
+      first = false;
+    });
+}
+
 void printTable(Text& out, const Chart& c, const Reading& r) {
   for (std::size_t i = 0; i < kColumns.size(); ++i) {
     cell(out, kColumns[i].title, kColumns[i].width);
@@ -306,6 +320,7 @@ void printTable(Text& out, const Chart& c, const Reading& r) {
                                                                        : kGap;
     notes.clear();
     if (rr.primary.branch == r.body) notes.next() << "卦身"_big5;
+    ableNotes(notes, rr.primary);
     notes.each(rr.primary.spirits);
     bookNotes(notes, rr.primary);
     printTableRow(out, lineWords(line).big5, {mark, c.primaryKin[row], c.primaryLines[row]},
@@ -323,6 +338,7 @@ void printTable(Text& out, const Chart& c, const Reading& r) {
       hiddenNotes(rr.flying, rr.out, Form::big5, [&](std::string_view head, std::string_view why) {
         notes.next() << head << why;
       });
+      ableNotes(notes, *rr.hidden);
       notes.each(rr.hidden->spirits);
       printTableRow(out, kHiddenLabel, {kGap, *c.hidden[row], c.pureLines[row]}, *rr.hidden, notes);
     }
@@ -348,16 +364,10 @@ void printHexagrams(Text& out, const Chart& c, const Reading& r, bool moves) {
   out << '\n' << "互卦："_big5 << big5Name(c.nuclear) << '\n';
 }
 
-void printUseGod(Text& out, const Reading& r) {
-  if (!r.useGod) return;
-  const UseGodReading& u = *r.useGod;
+// The use god's line or hidden spirit: what the table shows of it, gathered.
+void printUseLine(Text& out, const Reading& r, Pieces& pieces) {
   constexpr std::string_view kHead = "用神："_big5;
-  Pieces pieces;
-  pieces.next() << big5Name(u.who);
-  if (!u.line) {
-    pieces.next() << "卦中無此親，亦無此伏神"_big5;
-    return printLine(out, kHead, pieces);
-  }
+  const UseGodReading& u = *r.useGod;
   const std::size_t row = static_cast<std::size_t>(6 - *u.line);
   const RowReading& rr = r.rows[row];
   const LineReading& l = u.hidden ? *rr.hidden : rr.primary;
@@ -381,12 +391,25 @@ void printUseGod(Text& out, const Reading& r) {
   }
   if (u.hidden) pieces.next() << (rr.out.out ? "伏出"_big5 : "伏不出"_big5);
   printLine(out, kHead, pieces);
+}
+
+// A line's name in the summary: "二爻", or "二爻伏神" for a hidden spirit.
+void roleLines(Pieces& pieces, const std::vector<RoleLine>& lines) {
+  if (lines.empty()) pieces << "不上卦"_big5;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    pieces << (i > 0 ? "、"_big5 : "") << lineWords(lines[i].line).big5
+           << (lines[i].hidden ? "伏神"_big5 : "") << (lines[i].able ? "有力"_big5 : "無力"_big5);
+}
+
+// The other lines of the summary: the twins, where else it shows, the moving lines around it, and
+// which 原神 and 忌神 can act.
+void printUseGodAround(Text& out, const UseGodReading& u) {
+  Pieces pieces;
   if (u.candidates.size() > 1) {
-    pieces.clear();
     pieces.next() << "多現："_big5;
     pieces.lines(u.candidates);
     if (!u.timing.empty()) {
-      pieces.next() << "空破而讓："_big5;
+      pieces.next() << "空破者："_big5;
       pieces.lines(u.timing) << "（應期）"_big5;
     }
     printLine(out, kIndent, pieces);
@@ -412,7 +435,35 @@ void printUseGod(Text& out, const Reading& r) {
   pieces.lines(u.controlledBy);
   pieces.next() << (u.sourceMoves ? "原神動"_big5 : "原神靜"_big5);
   pieces.next() << (u.tabooMoves ? "忌神動"_big5 : "忌神靜"_big5);
+  pieces.next() << (u.enemyMoves ? "仇神動"_big5 : "仇神靜"_big5);
   printLine(out, kIndent, pieces);
+  pieces.clear();
+  pieces.next() << "原神："_big5;
+  roleLines(pieces, u.sources);
+  pieces.next() << "忌神："_big5;
+  roleLines(pieces, u.taboos);
+  if (u.rootless) pieces.next() << "用神月破又受日剋，無根，原神雖有力亦生之不起"_big5;
+  printLine(out, kIndent, pieces);
+}
+
+void printUseGod(Text& out, const Reading& r) {
+  if (!r.useGod) return;
+  const UseGodReading& u = *r.useGod;
+  constexpr std::string_view kHead = "用神："_big5;
+  Pieces pieces;
+  pieces.next() << big5Name(u.who);
+  if (!u.branch) {
+    pieces.next() << "卦中無此親，亦無此伏神"_big5;
+    return printLine(out, kHead, pieces);
+  }
+  if (!u.line) {  // the month or the day
+    pieces.next() << (u.rule == UseRule::kMonth ? "月建"_big5 : "日辰"_big5) << big5Name(*u.branch)
+                  << big5Name(u.element) << "（"_big5 << big5Name(u.rule) << "）"_big5;
+    printLine(out, kHead, pieces);
+  } else {
+    printUseLine(out, r, pieces);
+  }
+  printUseGodAround(out, u);
 }
 
 // A date of a timing line, with its year when it is not the cast's: 8月3日, 2025年1月1日.

@@ -135,6 +135,12 @@ void readingJson(JsonWriter& w, const LineReading& r) {
 
 void roleJson(JsonWriter& w, const LineReading& r) {
   w.key<"role">().orNull(r.role, [&](Role role) { w.text(nameIn(kTokens<kRoleNames>, role)); });
+  // Of a 原神 or 忌神: whether it can act on the use god, and every case of the rule that holds.
+  w.key<"able">().orNull(r.able, [&](const Ability& a) { w.boolean(a.able); });
+  w.key<"ableBecause">().array([&] {
+    if (r.able)
+      r.able->because.forEach([&](AbleWhy why) { w.text(nameIn(kTokens<kAbleWhyNames>, why)); });
+  });
 }
 
 void lineNumbers(JsonWriter& w, const std::vector<int>& lines) {
@@ -143,9 +149,9 @@ void lineNumbers(JsonWriter& w, const std::vector<int>& lines) {
   });
 }
 
-constexpr std::array<std::string_view, 10> kUseRuleKeys{
-    "only",     "moving", "presiding", "self",  "response", "notVoidOrBroken",
-    "unharmed", "lower",  "hidden",    "absent"};
+constexpr std::array<std::string_view, 13> kUseRuleKeys{
+    "only",     "strong", "moving", "notBroken", "notVoid", "unharmed", "self",
+    "response", "lower",  "hidden", "month",     "day",     "absent"};
 constexpr std::array<std::string_view, 6> kTriadSourceKeys{"moving", "hiddenMoving", "changed",
                                                            "still",  "month",        "day"};
 constexpr std::array<std::string_view, 6> kToUseGodKeys{"same",        "generates",    "controls",
@@ -160,6 +166,8 @@ void useGodJson(JsonWriter& w, const std::optional<UseGodReading>& use) {
     w.key<"who">().text(nameIn(kTokens<kUseWhoNames>, use->who));
     w.key<"line">().orNull(use->line, [&](int line) { w.number(line); });
     w.key<"hidden">().boolean(use->hidden);
+    w.key<"branch">().orNull(use->branch,
+                             [&](BranchIndex b) { w.text(nameIn(kTokens<kBranchNames>, b)); });
     lineNumbers(w.key<"candidates">(), use->candidates);
     w.key<"rule">().string(kUseRuleKeys[static_cast<std::size_t>(use->rule)]);
     w.key<"alsoAt">().array([&] {
@@ -173,6 +181,8 @@ void useGodJson(JsonWriter& w, const std::optional<UseGodReading>& use) {
     lineNumbers(w.key<"controlledBy">(), use->controlledBy);
     w.key<"sourceMoves">().boolean(use->sourceMoves);
     w.key<"tabooMoves">().boolean(use->tabooMoves);
+    w.key<"enemyMoves">().boolean(use->enemyMoves);
+    w.key<"rootless">().boolean(use->rootless);
   });
 }
 

@@ -123,7 +123,8 @@ TEST(JsonChartTest, TheReadingOfTheWorkedExample) {
       "element": "土", "yang": true, "moving": true, "void": true, "strength": "死",
       "month": ["剋"], "day": [], "growth": "帝旺", "monthBroken": false, "dayBroken": false,
       "hiddenMoving": false, "voidFilled": false, "voidKind": "false", "breakKind": null,
-      "combination": [], "scattered": false, "tomb": null, "role": null})"));
+      "combination": [], "scattered": false, "tomb": null, "role": null, "able": null,
+      "ableBecause": []})"));
   EXPECT_EQ(top["changed"]["day"], json({"害"}));
   EXPECT_EQ(top["change"], json({"退神"}));
   EXPECT_EQ(doc["rows"][1]["change"], json::array());
@@ -180,23 +181,30 @@ json plainRead(const Chart& chart) {
   return json::parse(chartJson(chart, makeReading(chart)));
 }
 
-// The second layer on the worked example: 妻財 absent, taken from the hidden 寅 under 二爻.
+// The second layer on the worked example: 妻財 absent, taken from the 寅 month.
 TEST(JsonChartTest, UseGodTriadsAndSummary) {
   const testing::ScopedTz zone("Asia/Taipei");
   const Chart chart =
       makeChart(datedIn2024("2024-03-01 10:30:00", "丙寅"_big5, "甲子"_big5, "己巳"_big5),
                 *castFromLineNumbers("877779"));
   const json doc = json::parse(chartJson(chart, makeReading(chart, 15, UseWho::kWealth)));
-  EXPECT_EQ(doc["useGod"], json::parse(R"({"who": "妻財", "line": 2, "hidden": true,
-      "candidates": [], "rule": "hidden", "alsoAt": ["month"], "timing": [],
-      "generatedBy": [], "controlledBy": [], "sourceMoves": false, "tabooMoves": false})"));
+  EXPECT_EQ(doc["useGod"], json::parse(R"({"who": "妻財", "line": null, "hidden": false,
+      "branch": "寅", "candidates": [], "rule": "month", "alsoAt": [], "timing": [],
+      "generatedBy": [], "controlledBy": [], "sourceMoves": false, "tabooMoves": false,
+      "enemyMoves": true, "rootless": false})"));
   const json& hidden = doc["rows"][4]["hidden"];
-  EXPECT_EQ(hidden["role"], "用神");
+  EXPECT_EQ(hidden["role"], nullptr);  // 寅, the use god's own element
+  EXPECT_EQ(hidden["able"], nullptr);
   EXPECT_EQ(hidden["out"], true);
   EXPECT_EQ(hidden["because"][0], "旺相");
-  EXPECT_EQ(doc["rows"][4]["primary"]["role"], "原神");   // 亥水 generates 木
-  EXPECT_EQ(doc["rows"][1]["primary"]["role"], "忌神");   // 申金
-  EXPECT_EQ(doc["rows"][0]["primary"]["role"], "仇神");   // 戌土
+  const json& source = doc["rows"][4]["primary"];  // 亥水 generates 木
+  EXPECT_EQ(source["role"], "原神");
+  EXPECT_EQ(source["able"], false);
+  EXPECT_EQ(source["ableBecause"], json::parse(R"(["得生扶", "帝旺於日", "休囚不動"])"));
+  EXPECT_EQ(doc["rows"][1]["primary"]["role"], "忌神");  // 申金
+  EXPECT_EQ(doc["rows"][0]["primary"]["role"], "仇神");  // 戌土
+  EXPECT_EQ(doc["rows"][0]["primary"]["able"], nullptr);
+  EXPECT_EQ(doc["rows"][0]["primary"]["ableBecause"], json::array());
   EXPECT_EQ(doc["rows"][2]["primary"]["role"], nullptr);  // 午火, which 木 generates
   EXPECT_EQ(doc["triads"], json::parse(R"([{"element": "火", "full": true, "missing": null,
       "branches": [{"branch": "寅", "from": "month", "line": null},

@@ -15,7 +15,7 @@
 namespace shiheng {
 
 // The school's choices, as the reading states them. Other schools differ on each.
-inline constexpr std::array<Words, 32> kConventions{
+inline constexpr std::array<Words, 37> kConventions{
     "子時自 23:00 起，取次日的子時為時柱；日柱到 00:00 才換。"_words,
     "年以立春為界。"_words,
     "月以十二節為界（立春、驚蟄、清明等），不以中氣。"_words,
@@ -32,8 +32,13 @@ inline constexpr std::array<Words, 32> kConventions{
     "爻支與月建、日辰同為臨，不作扶，亦不作刑。"_words,
     "靜爻旬空不月破而逢日沖為沖空，空逢沖而有用，不作日破、暗動。"_words,
     "旺不為空：旺相、明動或得日、動爻生扶者為假空（空）；月破者為真空。"_words,
-    "用神多現：先動爻，次臨月日，次持世、持應，次不空不破，次不受沖。"_words,
-    "用神多現而皆不能分者取下爻；因空破而讓者列為應期之候。"_words,
+    "用神兩現：先旺相，次動（暗動亦是），次不月破，次不旬空，次不受傷。"_words,
+    "受傷：日沖，或動爻沖剋。書所不言者，次持世、持應，後取下爻。"_words,
+    "兩現之空破者，野鶴取以定應期，列為應期之候。"_words,
+    "用神不上卦：月建為此親者取月建，次取日辰，皆非則取伏神。"_words,
+    "原神、忌神：有力之條成立而無力之條皆不成立者為有力，諸條盡列。"_words,
+    "原神與忌神同動必有力，忌神與原神同動必無力；化散作化沖（反吟）。"_words,
+    "用神月破又受日剋為無根，原神雖有力亦生之不起。"_words,
     "合局：明動、暗動、動爻之變、月建、日辰補支，靜爻至多一支，須兩動爻。"_words,
     "動爻與其變爻可同成局（半合則否）；局中旬空、月破、入墓者待填實沖開。"_words,
     "伏神：伏神終不得出者有五（《增刪卜易》）；生扶伏神之動爻只計明動。"_words,

@@ -217,7 +217,7 @@ std::vector<std::string> rowCells(const std::string& html, const std::string& la
 
 // The page's table shows what the detail view's table shows: on 877777 at a 戊辰 day (void 戌亥)
 // the day's clash fills the void of 上爻 戌 (沖空), 二爻 亥 is a true void, and the hidden 妻財
-// is the use god and comes out.
+// comes out; the 卯 month, being 妻財, is the use god, so no line is marked 用神.
 TEST(HtmlChartTest, TheTableReadsAsTheDetailView) {
   const testing::ScopedTz zone("Asia/Taipei");
   const DatedMoment dated{boost::posix_time::time_from_string("2024-03-05 10:30:00"),
@@ -239,7 +239,7 @@ TEST(HtmlChartTest, TheTableReadsAsTheDetailView) {
   ASSERT_EQ(second.size(), 11u);
   EXPECT_EQ(second[kVoid], "空");
   ASSERT_EQ(hidden.size(), 11u);
-  EXPECT_EQ(hidden[kRole], "用神");
+  EXPECT_EQ(hidden[kRole], "");
   EXPECT_NE(hidden[kNotes].find("伏出：旺相"), std::string::npos) << hidden[kNotes];
 }
 

@@ -110,16 +110,43 @@ enum class UseWho : std::uint8_t {
 
 // The rule that chose the use god's line, in the order the rules are tried.
 enum class UseRule : std::uint8_t {
-  kOnly,             // the relative shows once
-  kMoving,           // a moving line over a still one
-  kPresiding,        // 臨月 or 臨日
-  kSelf,             // the line holding 世
-  kResponse,         // the line holding 應
-  kNotVoidOrBroken,  // neither void nor month-broken
-  kUnharmed,         // not clashed by the day or by another moving line
-  kLower,            // the lower line, a fixed last resort
-  kHidden,           // the relative is absent: its hidden spirit
-  kAbsent,           // neither shown nor hidden
+  kOnly,       // the relative shows once
+  kStrong,     // 旺相 over 休囚死
+  kMoving,     // a moving line (暗動 too) over a still one
+  kNotBroken,  // not month-broken over broken
+  kNotVoid,    // not void over void
+  kUnharmed,   // not clashed by the day, nor clashed or controlled by a moving line
+  kSelf,       // the line holding 世
+  kResponse,   // the line holding 應
+  kLower,      // the lower line, a fixed last resort
+  kHidden,     // the relative is absent: its hidden spirit
+  kMonth,      // the relative is absent: the month branch is it
+  kDay,        // the relative is absent: the day branch is it
+  kAbsent,     // neither shown nor hidden
+};
+
+// Why a 原神 can or cannot generate the use god, or a 忌神 harm it (元神忌神衰旺章).
+enum class AbleWhy : std::uint8_t {
+  // Able.
+  kStrong,           // 旺相
+  kPresides,         // on the month's or the day's branch
+  kHelped,           // generated or supported by the month, the day or a moving line
+  kReturnGenerates,  // 化回頭生
+  kAdvancing,        // 化進神
+  kBirthAtDay,       // 長生 at the day
+  kPeakAtDay,        // 帝旺 at the day
+  kWithTaboo,        // a 原神 moving together with the 忌神
+  kWithEnemy,        // a 忌神 moving together with the 仇神
+  kMovingNotVoid,    // strong and moving, void or changing into void (動不為空)
+  // Not able.
+  kWeakStill,       // 休囚 and still
+  kWeakHarmed,      // moving, 休囚 and harmed
+  kVoidOrBroken,    // a weak 原神, or a still 忌神, void or month-broken
+  kTomb,            // in one of the three tombs
+  kWeakRetreating,  // weak and 化退神
+  kWeakCut,         // weak and 絕 at the day
+  kChangesBadly,    // changing into 絕, 剋, 破 or 散
+  kWithSource,      // a 忌神 moving together with the 原神
 };
 
 // A line's role towards the use god.
@@ -518,17 +545,41 @@ inline constexpr std::array<NameRow, 7> kUseWhos{{
     {"應", "应"},
 }};
 
-inline constexpr std::array<NameRow, 10> kUseRules{{
+inline constexpr std::array<NameRow, 13> kUseRules{{
     {"獨現", "独现"},
-    {"動爻為先", "动爻为先"},
-    {"臨月日", "临月日"},
+    {"舍休囚用旺相", "舍休囚用旺相"},
+    {"舍靜用動", "舍静用动"},
+    {"舍破用不破", "舍破用不破"},
+    {"舍空用不空", "舍空用不空"},
+    {"舍傷用不傷", "舍伤用不伤"},
     {"持世", "持世"},
     {"持應", "持应"},
-    {"不空不破", "不空不破"},
-    {"不受沖", "不受冲"},
     {"取下爻", "取下爻"},
     {"取伏神", "取伏神"},
+    {"取月建", "取月建"},
+    {"取日辰", "取日辰"},
     {"卦中無此親", "卦中无此亲"},
+}};
+
+inline constexpr std::array<NameRow, 18> kAbleWhys{{
+    {"旺相", "旺相"},
+    {"臨月日", "临月日"},
+    {"得生扶", "得生扶"},
+    {"化回頭生", "化回头生"},
+    {"化進神", "化进神"},
+    {"長生於日", "长生于日"},
+    {"帝旺於日", "帝旺于日"},
+    {"與忌神同動", "与忌神同动"},
+    {"與仇神同動", "与仇神同动"},
+    {"旺動不為空", "旺动不为空"},
+    {"休囚不動", "休囚不动"},
+    {"動而休囚受傷", "动而休囚受伤"},
+    {"臨空破", "临空破"},
+    {"入墓", "入墓"},
+    {"衰化退神", "衰化退神"},
+    {"衰而絕", "衰而绝"},
+    {"化絕剋破散", "化绝克破散"},
+    {"與原神同動", "与原神同动"},
 }};
 
 inline constexpr std::array<NameRow, 4> kRoles{{
@@ -691,6 +742,7 @@ inline constexpr auto& kLineNames = kWordsOf<names_detail::kLines>;
 inline constexpr auto& kUseWhoNames = kWordsOf<names_detail::kUseWhos>;
 inline constexpr auto& kUseRuleNames = kWordsOf<names_detail::kUseRules>;
 inline constexpr auto& kRoleNames = kWordsOf<names_detail::kRoles>;
+inline constexpr auto& kAbleWhyNames = kWordsOf<names_detail::kAbleWhys>;
 inline constexpr auto& kToUseGodNames = kWordsOf<names_detail::kToUseGods>;
 inline constexpr auto& kTriadSourceNames = kWordsOf<names_detail::kTriadSources>;
 inline constexpr auto& kBlockedNames = kWordsOf<names_detail::kBlockeds>;
@@ -706,7 +758,7 @@ inline constexpr auto& kUseToBodyNames = kWordsOf<names_detail::kUseToBodies>;
 inline constexpr auto& kToBodyNames = kWordsOf<names_detail::kToBodies>;
 
 // Every table of names, for the checks that walk them all.
-inline constexpr std::array<std::span<const Words>, 37> kAllNames{
+inline constexpr std::array<std::span<const Words>, 38> kAllNames{
     kStemNames,       kBranchNames,      kElementNames,
     kTrigramNames,    kHexagramNames,    kHexagramShortNames,
     kGenerationNames, kRelativeNames,    kBeastNames,
@@ -720,6 +772,7 @@ inline constexpr std::array<std::span<const Words>, 37> kAllNames{
     kToSelfNames,     kCombinationNames, kBondNames,
     kTriadWaitNames,
     kTextRuleNames,   kUseToBodyNames,   kToBodyNames,
+    kAbleWhyNames,
 };
 
 inline constexpr int kSpiritCount = static_cast<int>(kSpiritNames.size());
@@ -806,6 +859,9 @@ constexpr const Words& words(UseRule x) {
 }
 constexpr const Words& words(Role x) {
   return names_detail::of(kRoleNames, x);
+}
+constexpr const Words& words(AbleWhy x) {
+  return names_detail::of(kAbleWhyNames, x);
 }
 constexpr const Words& words(ToUseGod x) {
   return names_detail::of(kToUseGodNames, x);
