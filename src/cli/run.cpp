@@ -224,12 +224,12 @@ int run(const std::vector<std::string>& args, const Environment& env) {
     const Reading reading = makeReading(chart, options->marginMinutes, options->use);
     // --conventions brings the reading with it, as on the text chart.
     const bool detail = options->detail || options->conventions;
-    env.out << (options->svg ? chartSvg(chart, script, jsonQuestion, detail ? &reading : nullptr,
-                                        options->conventions,
-                                        options->text ? &reading.text : nullptr)
-                             : chartHtml(chart, reading, script, jsonQuestion,
-                                         chartJson(chart, reading, jsonQuestion, script),
-                                         options->conventions));
+    env.out << (options->svg
+                    ? chartSvg(chart, script, jsonQuestion, detail ? &reading : nullptr,
+                               options->conventions, options->text ? &reading.text : nullptr)
+                    : chartHtml(chart, reading, script, jsonQuestion,
+                                chartJson(chart, reading, jsonQuestion, script),
+                                options->conventions));
     if (written(env.out, err, "盤"_big5) != 0) return 1;
     return options->save ? save(chart, reading) : 0;
   }

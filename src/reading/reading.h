@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "chart/chart.h"
-#include "reading/book_tags.h"
 #include "reading/able.h"
+#include "reading/book_tags.h"
 #include "reading/hidden_out.h"
 #include "reading/near_boundaries.h"
 #include "reading/plum_blossom.h"

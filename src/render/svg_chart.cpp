@@ -211,8 +211,7 @@ std::string chartSvg(const Chart& c, Script script, std::optional<std::string_vi
     for (std::size_t start = 0; start < lines->size();) {
       const std::size_t end = std::min(lines->find('\n', start), lines->size());
       std::size_t n = 0;
-      for (std::size_t i = start; i < end;
-           i += utf8Length(static_cast<unsigned char>((*lines)[i])))
+      for (std::size_t i = start; i < end; i += utf8Length(static_cast<unsigned char>((*lines)[i])))
         n += static_cast<unsigned char>((*lines)[i]) < 0x80 ? 1u : 2u;
       cells = std::max(cells, n);
       start = end + 1;

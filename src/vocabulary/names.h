@@ -770,9 +770,8 @@ inline constexpr std::array<std::span<const Words>, 38> kAllNames{
     kToUseGodNames,   kTriadSourceNames, kBlockedNames,
     kFreedNames,      kMovementNames,    kClashHarmonyChangeNames,
     kToSelfNames,     kCombinationNames, kBondNames,
-    kTriadWaitNames,
-    kTextRuleNames,   kUseToBodyNames,   kToBodyNames,
-    kAbleWhyNames,
+    kTriadWaitNames,  kTextRuleNames,    kUseToBodyNames,
+    kToBodyNames,     kAbleWhyNames,
 };
 
 inline constexpr int kSpiritCount = static_cast<int>(kSpiritNames.size());
