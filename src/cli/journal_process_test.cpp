@@ -296,6 +296,11 @@ TEST_F(JournalProcessTest, ShowSaysWhatIsWrongWithADamagedRow) {
     fs::copy_file(journal_, copy, fs::copy_options::overwrite_existing);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(copy.c_str(), &db), SQLITE_OK);
+    // The search index's triggers call the program's folding; any fold keeps them running here.
+    sqlite3_create_function(
+        db, "shiheng_fold", 1, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* f, int, sqlite3_value** v) { sqlite3_result_value(f, v[0]); }, nullptr,
+        nullptr);
     EXPECT_EQ(sqlite3_exec(db, c.damage, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     const std::string path = copy.string();
