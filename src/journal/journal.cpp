@@ -87,9 +87,6 @@ CREATE INDEX outcome_latest ON outcome (entry_id, recorded_at, id, text);
 )sql",
 };
 
-// The first schema with the search index.
-constexpr int kSearchSchema = 4;
-
 // The search index: for each entry one row of its question, hexagram names and outcomes, folded to
 // one script, under the trigram tokenizer so that any run of three or more characters is found
 // from the index. The triggers keep it in step inside the transaction of every change, whoever
