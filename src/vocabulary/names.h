@@ -252,6 +252,29 @@ enum class ToSelf : std::uint8_t {
 // Why a member of a full triad holds it back until a later day (三合局中若有一空破者…).
 enum class TriadWait : std::uint8_t { kVoid, kBroken, kTomb };
 
+// A rule of 應期 (《增刪卜易·各門類應期總注章》) that points to a branch, in the chapter's order.
+enum class TimingRule : std::uint8_t {
+  kStillValueClash,       // 靜而逢值逢沖
+  kMovingCombineValue,    // 動而逢合逢值
+  kProsperousTombClash,   // 太旺者逢墓逢沖
+  kWeakGenerateProsper,   // 衰絕者遇生遇旺
+  kTombClashed,           // 入三墓俱喜衝開
+  kCombinedClashed,       // 遇六合亦宜相擊
+  kBrokenFilled,          // 月破喜填
+  kVoidFilledClashed,     // 旬空最愛填沖
+  kControllerControlled,  // 大象吉而受克，須待克神受克
+  kControllerGenerated,   // 大象凶而受克，須防克者逢生
+  kAdvancing,             // 化進神，逢值逢合
+  kRetreating,            // 化退神，忌值忌沖
+  kChangedLine,           // 問有應於變爻動爻
+  kSourceValue,           // 世空元動，須待元神逢值
+  kSourceClashed,         // 世衰元靜，必然是元氣逢沖
+  kHiddenSpirit,          // 伏神: its own branch, and the clash of its flying line
+  kTriadMissing,          // 虛一待用: the branch a waiting triad lacks
+  kTriadCompleting,       // 三合: the day that completes a triad waiting for a member
+};
+inline constexpr int kTimingRuleCount = 18;
+
 // Which of the classic's words the cast reads (朱熹《易學啟蒙·考變占》), by how many lines move.
 enum class TextRule : std::uint8_t {
   kNoneMoves,   // the primary's 卦辭
