@@ -485,12 +485,14 @@ int import(const JournalCommand& command, Journal& journal, const Environment& e
     if (!in) {
       err << "shiheng: "
           << "無法開啟「"_big5;
-      writeRaw(err, quoted(command.file, charsetOf(err)));
+      writeRaw(err, quotedArgument(command.file, err));
       err << "」："_big5 << std::strerror(errno) << std::endl;
       return 1;
     }
     count = journal.importLines(
-        in, std::string("「"_big5) + quoted(command.file, Charset::big5) + std::string("」"_big5));
+        in, std::string("「"_big5) +
+                quotedArgumentInBig5(command.file, env.localeCodeset().c_str()) +
+                std::string("」"_big5));
   }
   err << "shiheng: "
       << "匯入 "_big5 << count.entries << " 條新的條目、"_big5 << count.outcomes
@@ -502,11 +504,12 @@ int import(const JournalCommand& command, Journal& journal, const Environment& e
 
 std::variant<std::string, std::string> typedText(const std::string& raw, const char* option,
                                                  const Environment& env, bool multiline) {
-  const auto utf8 = toUtf8From(raw, env.localeCodeset().c_str());
+  const std::string codeset = env.localeCodeset();
+  const auto utf8 = toUtf8From(raw, codeset.c_str());
   if (!utf8)
     return std::variant<std::string, std::string>(
         std::in_place_index<1>, std::string(option) + std::string(" 「"_big5) +
-                                    quoted(raw, Charset::big5) +
+                                    quotedArgumentInBig5(raw, codeset.c_str()) +
                                     std::string("」不是所在語系（"_big5) + env.localeCodeset() +
                                     std::string("）的文字。"_big5));
   // Printed back later, to a terminal: no control characters, no escape sequences.
@@ -518,7 +521,8 @@ std::variant<std::string, std::string> typedText(const std::string& raw, const c
     if (quoted(part, Charset::utf8, std::numeric_limits<std::size_t>::max()) != part)
       return std::variant<std::string, std::string>(
           std::in_place_index<1>,
-          std::string(option) + std::string(" 「"_big5) + quoted(raw, Charset::big5) +
+          std::string(option) + std::string(" 「"_big5) +
+              quotedArgumentInBig5(raw, codeset.c_str()) +
               std::string(multiline ? "」含有控制字元。"_big5
                                     : "」含有換行或控制字元，須為一行文字。"_big5));
     start = end + 1;

@@ -46,7 +46,7 @@ class RunTest : public ::testing::Test {
                                 return std::string(codeset);
                               },
                           .dataPlaces = DataPlaces(dir_.path()),
-                          .journal = std::nullopt,
+                          .journal = journal_,
                           .localeName = [localeName] { return std::string(localeName); }};
     const int status = shiheng::run(args, env);
     return {status, out.str(), err.str(), queries};
@@ -54,6 +54,7 @@ class RunTest : public ::testing::Test {
 
   testing::TempDirectory dir_;
   testing::ScopedTz zone_{"Asia/Taipei"};
+  std::optional<std::filesystem::path> journal_;
 };
 
 // --text: the chart as ever, then the words of the classic, then with --detail the reading as
@@ -275,6 +276,41 @@ TEST_F(RunTest, MessagesQuoteArgumentsInTheLocalesCharacterSet) {
     SCOPED_TRACE(c.what);
     const Outcome r = run(c.args, c.codeset, false);
     EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+  }
+}
+
+// The journal's messages quote what was typed the same way: a file name or a text in the locale's
+// own bytes, never read as if it were Big5.
+TEST_F(RunTest, JournalMessagesQuoteArgumentsInTheLocalesCharacterSet) {
+  journal_ = dir_.path() / "journal.sqlite3";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* codeset;
+    std::string err;
+  } cases[] = {
+      {"a UTF-8 file name that Big5 cannot hold",
+       {"journal", "import", "简.jsonl"},
+       "UTF-8",
+       "shiheng: 無法開啟「简.jsonl」"},
+      {"a name typed under Big5 whose bytes are no Big5 text",
+       {"journal", "import", "\xFF\xFF.jsonl"},
+       "BIG5",
+       std::string("shiheng: 無法開啟「"_big5) + "\\xFF\\xFF.jsonl" + std::string("」"_big5)},
+      {"a control in an outcome typed in UTF-8",
+       {"journal", "outcome", "1", "简\x07"},
+       "UTF-8",
+       "shiheng: journal outcome 「\\u{7B80}\\x07」含有控制字元。"},
+      {"a right-to-left override in an outcome",
+       {"journal", "outcome", "1", "a\u202E\x07"},
+       "UTF-8",
+       "shiheng: journal outcome 「a\\u{202E}\\x07」"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome r = run(c.args, c.codeset, false);
+    EXPECT_NE(r.status, 0);
     EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
   }
 }

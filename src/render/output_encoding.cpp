@@ -251,15 +251,15 @@ Charset charsetOf(const std::ostream& out) {
   return Charset::big5;
 }
 
-std::string quotedArgument(std::string_view raw, const OutputEncoding& encoding,
-                           std::size_t maxCharacters) {
-  if (encoding.charset == Charset::utf8) return quoted(raw, Charset::utf8, maxCharacters);
-  const char* codeset =
-      encoding.charset == Charset::big5 ? big5Codeset() : encoding.codeset.c_str();
-  const auto utf8 = toUtf8From(raw, codeset);
+namespace {
+
+// `raw`, typed in `typedCodeset`, as it may be shown in `shownCodeset`.
+std::string quotedBetween(std::string_view raw, const char* typedCodeset, const char* shownCodeset,
+                          std::size_t maxCharacters) {
+  const auto utf8 = toUtf8From(raw, typedCodeset);
   if (!utf8) return quoted(raw, Charset::other, maxCharacters);  // ASCII and \xNN: valid anywhere
   const std::string shown = quoted(*utf8, Charset::utf8, maxCharacters);
-  const Utf8Encoder back(codeset);
+  const Utf8Encoder back(shownCodeset);
   std::string out;
   for (std::size_t i = 0; i < shown.size();) {
     const std::string_view character =
@@ -273,6 +273,21 @@ std::string quotedArgument(std::string_view raw, const OutputEncoding& encoding,
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string quotedArgument(std::string_view raw, const OutputEncoding& encoding,
+                           std::size_t maxCharacters) {
+  if (encoding.charset == Charset::utf8) return quoted(raw, Charset::utf8, maxCharacters);
+  const char* codeset =
+      encoding.charset == Charset::big5 ? big5Codeset() : encoding.codeset.c_str();
+  return quotedBetween(raw, codeset, codeset, maxCharacters);
+}
+
+std::string quotedArgumentInBig5(std::string_view raw, const char* typedCodeset,
+                                 std::size_t maxCharacters) {
+  return quotedBetween(raw, typedCodeset, big5Codeset(), maxCharacters);
 }
 
 std::string quotedArgument(std::string_view raw, const std::ostream& out) {

@@ -100,6 +100,12 @@ std::string quotedArgument(std::string_view raw, const OutputEncoding& encoding,
 // The same in the character set that `out` writes.
 std::string quotedArgument(std::string_view raw, const std::ostream& out);
 
+// An argument typed in the locale's `typedCodeset`, as it may stand inside a message composed in
+// Big5 (which the message's stream turns into its own character set): what Big5 cannot hold as
+// \u{XXXX}, bytes that are no text of the locale as \xNN.
+std::string quotedArgumentInBig5(std::string_view raw, const char* typedCodeset,
+                                 std::size_t maxCharacters = 60);
+
 // Writes bytes that are already in `out`'s output character set, past any conversion.
 void writeRaw(std::ostream& out, std::string_view bytes);
 
