@@ -11,9 +11,11 @@ namespace {
 
 using json_detail::kEscaped;
 
-// A comma, a line break and the deepest indent; cut to what is needed.
-constexpr std::string_view kBreak = ",\n                                  ";
-static_assert(kBreak.size() >= 2 + 2 * 16);
+// A comma, a line break and the deepest indent; cut to what is needed. Copied whole from either
+// of its first two bytes and then cut, so it holds one byte beyond the longest cut.
+constexpr std::string_view kBreak = ",\n                                   ";
+constexpr std::size_t kBreakWidth = 2 + 2 * 16;
+static_assert(kBreak.size() >= kBreakWidth + 1);
 
 }  // namespace
 
@@ -23,14 +25,7 @@ JsonWriter::JsonWriter(Script script) : script_(script) {}
 void JsonWriter::separate() {
   const std::size_t first = empty_[depth_] ? 1 : 0;
   empty_[depth_] = false;
-  put(kBreak.substr(first, 2 - first + 2 * depth_));
-}
-
-JsonWriter& JsonWriter::nameToken(std::string_view token) {
-  separate();
-  put(token);
-  afterKey_ = true;
-  return *this;
+  out_.putFrom<kBreakWidth>(kBreak.data() + first, 2 - first + 2 * depth_);
 }
 
 void JsonWriter::beforeValue() {

@@ -96,12 +96,15 @@ class JsonWriter {
   // A member's name; its value follows.
   template <JsonName Name>
   JsonWriter& key() {
-    return nameToken(Name.token.view());
+    separate();
+    put(Name.token);
+    afterKey_ = true;
+    return *this;
   }
   template <std::size_t Capacity>
   JsonWriter& key(const JsonToken<Capacity>& name) {  // a string token, made a name
     separate();
-    put(name.view());
+    put(name);
     put(": ");
     afterKey_ = true;
     return *this;
@@ -113,7 +116,7 @@ class JsonWriter {
     if (script_ == Script::simplified)
       put(simplifiedUtf8(text.view()));
     else
-      put(text.view());
+      put(text);
   }
   // Text from outside, escaped as JSON needs; bytes that are not UTF-8 become U+FFFD.
   void string(std::string_view utf8);
@@ -137,7 +140,6 @@ class JsonWriter {
  private:
   static constexpr std::size_t kMaxDepth = 16;  // deeper containers stay at this indent
 
-  JsonWriter& nameToken(std::string_view token);
   void written(std::string_view utf8);  // utf8() once in its script
   void beforeValue();
   void separate();
@@ -146,8 +148,16 @@ class JsonWriter {
 
   void put(std::string_view bytes) { out_.put(bytes); }
   void put(char c) { out_.put(c); }
+  template <std::size_t Capacity>
+  void put(const JsonToken<Capacity>& token) {
+    // Most tokens are a name or a word: a whole short token is copied in one block.
+    if constexpr (Capacity <= 64)
+      out_.putFrom<Capacity>(token.bytes.data(), token.size);
+    else
+      out_.put(token.view());
+  }
 
-  ByteBuffer out_{12 * 1024};  // a chart's document, in one allocation
+  ByteBuffer out_{24 * 1024};  // a chart's document (16 KB and more), in one allocation
   std::size_t depth_ = 0;
   std::array<bool, kMaxDepth + 1> empty_{};  // by depth: nothing written inside yet
   bool afterKey_ = false;
