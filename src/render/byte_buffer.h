@@ -30,6 +30,14 @@ class ByteBuffer {
     std::memcpy(room(Width), from, Width);
     end_ += size;
   }
+  // The same for two sources, the second written right after the first's `size` bytes.
+  template <std::size_t Width, std::size_t SecondWidth>
+  void putFrom(const char* from, std::size_t size, const char* second, std::size_t secondSize) {
+    char* at = room(Width + SecondWidth);
+    std::memcpy(at, from, Width);
+    std::memcpy(at + size, second, SecondWidth);
+    end_ += size + secondSize;
+  }
   void put(char c) {
     *room(1) = c;
     ++end_;

@@ -11,11 +11,8 @@ namespace {
 
 using json_detail::kEscaped;
 
-// A comma, a line break and the deepest indent; cut to what is needed. Copied whole from either
-// of its first two bytes and then cut, so it holds one byte beyond the longest cut.
-constexpr std::string_view kBreak = ",\n                                   ";
-constexpr std::size_t kBreakWidth = 2 + 2 * 16;
-static_assert(kBreak.size() >= kBreakWidth + 1);
+using json_detail::kBreak;
+using json_detail::kBreakWidth;
 
 }  // namespace
 
@@ -46,8 +43,10 @@ void JsonWriter::open(char bracket) {
 void JsonWriter::close(char bracket) {
   const bool wasEmpty = empty_[depth_];
   if (depth_ > 0) --depth_;
-  if (!wasEmpty) put(kBreak.substr(1, 1 + 2 * depth_));
-  put(bracket);
+  if (wasEmpty)
+    put(bracket);
+  else
+    out_.putFrom<kBreakWidth, 1>(kBreak.data() + 1, 1 + 2 * depth_, &bracket, 1);
 }
 
 std::string jsonString(std::string_view utf8) {
@@ -117,14 +116,20 @@ void JsonWriter::number(std::int64_t n) {
   out_.put(n);
 }
 
+// Each in a block of eight bytes, copied whole.
+constexpr char kTrue[8] = "true", kFalse[8] = "false", kNull[8] = "null";
+
 void JsonWriter::boolean(bool b) {
   beforeValue();
-  put(b ? "true" : "false");
+  if (b)
+    out_.putFrom<8>(kTrue, 4);
+  else
+    out_.putFrom<8>(kFalse, 5);
 }
 
 void JsonWriter::null() {
   beforeValue();
-  put("null");
+  out_.putFrom<8>(kNull, 4);
 }
 
 std::string JsonWriter::take() && {

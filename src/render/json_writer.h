@@ -27,6 +27,12 @@ inline constexpr std::array<bool, 256> kEscaped = [] {
   return escaped;
 }();
 
+// A comma, a line break and the deepest indent; cut to what is needed. Copied whole from either
+// of its first two bytes and then cut, so it holds one byte beyond the longest cut.
+inline constexpr std::string_view kBreak = ",\n                                   ";
+inline constexpr std::size_t kBreakWidth = 2 + 2 * 16;
+static_assert(kBreak.size() >= kBreakWidth + 1);
+
 }  // namespace json_detail
 
 // Text known when the program is built, made then into the JSON that is written for it: a string
@@ -96,8 +102,13 @@ class JsonWriter {
   // A member's name; its value follows.
   template <JsonName Name>
   JsonWriter& key() {
-    separate();
-    put(Name.token);
+    // The line break and the name in one step: a document is mostly members.
+    const std::size_t first = empty_[depth_] ? 1 : 0;
+    empty_[depth_] = false;
+    constexpr auto& name = Name.token;
+    static_assert(name.bytes.size() <= 64);
+    out_.putFrom<json_detail::kBreakWidth, name.bytes.size()>(
+        json_detail::kBreak.data() + first, 2 - first + 2 * depth_, name.bytes.data(), name.size);
     afterKey_ = true;
     return *this;
   }
@@ -139,6 +150,7 @@ class JsonWriter {
 
  private:
   static constexpr std::size_t kMaxDepth = 16;  // deeper containers stay at this indent
+  static_assert(json_detail::kBreakWidth >= 2 + 2 * kMaxDepth);
 
   void written(std::string_view utf8);  // utf8() once in its script
   void beforeValue();
