@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +51,21 @@ class StoredText {
   std::string operator()(std::string_view utf8, bool lines = false) const {
     // Nearly all stored text is printable as it is: checked in one pass, then converted whole.
     if (!lines && printable(utf8, Charset::utf8)) return encoded(utf8);
+    return quotedByLine(utf8, lines);
+  }
+  // The same at the end of `out`: a listing's line is made in one string, with no string for
+  // each field.
+  void append(std::string& out, std::string_view utf8) const {
+    if (!printable(utf8, Charset::utf8))
+      out += quotedByLine(utf8, false);
+    else if (!encoder_)
+      out += utf8;
+    else
+      out += encoded(utf8);
+  }
+
+ private:
+  std::string quotedByLine(std::string_view utf8, bool lines) const {
     std::string out;
     std::size_t start = 0;
     for (std::size_t end = 0; end <= utf8.size(); ++end) {
@@ -61,7 +78,6 @@ class StoredText {
     return out;
   }
 
- private:
   // Each character converted once a run and remembered: a listing repeats the same few thousand
   // characters, and a call of iconv costs more than the characters it converts.
   std::string encoded(std::string_view utf8) const {
@@ -160,10 +176,12 @@ std::optional<Journal> openJournal(const Environment& env, Journal::Access acces
   }
 }
 
-// "2024-03-01 10:30" from "2024-03-01T10:30:00".
-std::string shortMoment(std::string moment) {
-  if (moment.size() >= 16) moment = moment.substr(0, 10) + " " + moment.substr(11, 5);
-  return moment;
+// "2024-03-01 10:30" from "2024-03-01T10:30:00", at the end of `line`.
+void appendShortMoment(std::string& line, std::string_view moment, const StoredText& stored) {
+  if (moment.size() < 16) return stored.append(line, moment);
+  stored.append(line, moment.substr(0, 10));
+  line += ' ';
+  stored.append(line, moment.substr(11, 5));
 }
 
 int list(const JournalCommand& command, Journal& journal, const Environment& env, std::ostream& out,
@@ -210,19 +228,29 @@ int list(const JournalCommand& command, Journal& journal, const Environment& env
     // Names are three or four characters: pad to four so that the columns line up.
     for (std::size_t n = characters(name); n < 4; ++n) line += space;
   };
-  journal.list(filter, [&](const JournalSummary& row) {
-    const std::string id = std::to_string(row.id);
+  const auto printRow = [&](const JournalSummary& row) {
+    std::array<char, 24> id{};
+    const std::size_t digits =
+        static_cast<std::size_t>(std::to_chars(id.begin(), id.end(), row.id).ptr - id.begin());
     // Right-aligned to four digits, wider ids pushing the line out: newest (widest) first.
-    line.assign(id.size() < 4 ? 4 - id.size() : 0, ' ');
-    line += id + "  " + stored(shortMoment(row.moment)) + "  ";
+    line.assign(digits < 4 ? 4 - digits : 0, ' ');
+    line.append(id.data(), digits);
+    line += "  ";
+    appendShortMoment(line, row.moment, stored);
+    line += "  ";
     hexagram(row.primary);
     line += arrow;
     hexagram(row.changed);
-    line += row.outcomeCount > 0 ? outcome : noOutcome;
-    if (!row.question.empty()) line += "  " + stored(row.question);
+    line += row.hasOutcome ? outcome : noOutcome;
+    if (!row.question.empty()) {
+      line += "  ";
+      stored.append(line, row.question);
+    }
     line += '\n';
     writeRaw(out, line);
-  });
+  };
+  // Whether an entry has an outcome is all that the line shows of them.
+  journal.list(filter, printRow, ListedOutcomes::kWhetherAny);
   return written(out, err, "輸出"_big5);
 }
 

@@ -717,7 +717,8 @@ std::vector<JournalSummary> Journal::list(const JournalFilter& filter) const {
 }
 
 void Journal::list(const JournalFilter& filter,
-                   const std::function<void(const JournalSummary&)>& visit) const {
+                   const std::function<void(const JournalSummary&)>& visit,
+                   ListedOutcomes outcomes) const {
   if (!db_) return;
   const Connection c{db_.get(), path_};
   // Either script finds both: the search compares folded text.
@@ -726,10 +727,23 @@ void Journal::list(const JournalFilter& filter,
     // Only the filters asked for. Each row comes from the listing's index alone, its count and
     // latest outcome from the outcomes' index: the latest is the last recorded, and of those
     // recorded in the same second the last added.
-    std::string sql =
-        "SELECT e.id, e.moment, e.question, e.primary_hexagram, e.changed_hexagram, (SELECT "
-        "count(*) FROM outcome WHERE entry_id = e.id), (SELECT text FROM outcome WHERE entry_id "
-        "= e.id ORDER BY recorded_at DESC, id DESC LIMIT 1), e.utc_offset FROM entry e WHERE 1";
+    const bool countAndLatest = outcomes == ListedOutcomes::kCountAndLatest;
+    // The whole journal, asking only whether each entry has an outcome: the entries that have one
+    // are read once, in order, in place of a look into the outcomes' index for each row (a fifth
+    // of a long listing). A filtered listing may show few of many: it looks row by row.
+    const bool answeredOnce = !countAndLatest && search.empty() && filter.since.empty();
+    std::vector<std::int64_t> answered;  // ascending
+    if (answeredOnce) {
+      Statement o(c, "SELECT DISTINCT entry_id FROM outcome ORDER BY entry_id");
+      while (o.step()) answered.push_back(o.integer(0));
+    }
+    std::string sql = "SELECT e.id, e.moment, e.question, e.primary_hexagram, e.changed_hexagram, ";
+    sql += countAndLatest ? "(SELECT count(*) FROM outcome WHERE entry_id = e.id), (SELECT text "
+                            "FROM outcome WHERE entry_id = e.id ORDER BY recorded_at DESC, id "
+                            "DESC LIMIT 1)"
+           : answeredOnce ? "0, NULL"
+                          : "e.id IN (SELECT entry_id FROM outcome), NULL";
+    sql += ", e.utc_offset FROM entry e WHERE 1";
     if (!filter.since.empty()) sql += " AND e.moment >= ?1";
     // Three characters or more are found through the trigram index; fewer are looked for in the
     // index's own small rows, one by one. Either way the index is read whole before the first
@@ -760,7 +774,9 @@ void Journal::list(const JournalFilter& filter,
       row.question = s.view(2);
       row.primary = s.view(3);
       row.changed = s.view(4);
-      row.outcomeCount = static_cast<int>(s.integer(5));
+      row.hasOutcome = answeredOnce ? std::binary_search(answered.begin(), answered.end(), row.id)
+                                    : s.integer(5) > 0;
+      row.outcomeCount = countAndLatest ? static_cast<int>(s.integer(5)) : 0;
       if (s.isNull(6)) {
         row.latestOutcome.reset();
       } else {
@@ -770,7 +786,17 @@ void Journal::list(const JournalFilter& filter,
       visit(row);
     }
   };
-  if (search.empty()) return run(false);
+  if (search.empty()) {
+    // The outcomes read first and the rows after them see one state of the journal.
+    c.exec("BEGIN");
+    try {
+      run(false);
+    } catch (...) {
+      sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+    return c.exec("COMMIT");
+  }
   if (!searchIndexCurrent(c)) return run(false);
   try {
     repairingSearch(c, [&] { run(true); });

@@ -54,10 +54,16 @@ struct JournalEntry {
 struct JournalSummary {
   std::int64_t id = 0;
   std::string moment, question, primary, changed;
+  bool hasOutcome = false;
+  // Read only when the listing asks for them (ListedOutcomes::kCountAndLatest); else 0 and none.
   int outcomeCount = 0;
   std::optional<std::string> latestOutcome;  // the last recorded; of one second, the last added
   std::string utcOffset;                     // of the moment, "+08:00"
 };
+
+// What a listing reads of each entry's outcomes: their count and the latest, or only whether there
+// is one, which costs a row one look into the outcomes' index instead of two.
+enum class ListedOutcomes { kCountAndLatest, kWhetherAny };
 
 struct JournalFilter {
   std::string search;  // in the question, the outcomes and the hexagram names, in either script;
@@ -106,8 +112,8 @@ class Journal {
   // Newest charted moment first.
   std::vector<JournalSummary> list(const JournalFilter& filter = {}) const;
   // The same, one row at a time, holding none of them: long listings stay small and fast.
-  void list(const JournalFilter& filter,
-            const std::function<void(const JournalSummary&)>& visit) const;
+  void list(const JournalFilter& filter, const std::function<void(const JournalSummary&)>& visit,
+            ListedOutcomes outcomes = ListedOutcomes::kCountAndLatest) const;
   // Throws JournalError for an unknown id.
   JournalEntry entry(std::int64_t id) const;
   void addOutcome(std::int64_t id, const Outcome& outcome);

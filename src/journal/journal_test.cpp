@@ -342,6 +342,39 @@ TEST_F(JournalTest, TheLatestOutcomeIsTheLastRecordedThenTheLastAdded) {
   EXPECT_EQ(row.utcOffset, "+08:00");
 }
 
+// The text listing asks only whether an entry has an outcome: no count, no latest. The whole
+// journal reads the answered entries once; a filtered listing looks row by row.
+TEST_F(JournalTest, AListingOfWhetherAnyOutcomeReadsNeitherCountNorLatest) {
+  Journal journal = open();
+  const std::int64_t without = journal.save(sampleEntry(1));
+  const std::int64_t with = journal.save(sampleEntry(2));
+  journal.save(sampleEntry(3));
+  journal.addOutcome(with, {"先", "2024-03-05T08:00:00Z"});
+  journal.addOutcome(with, {"後", "2024-03-06T08:00:00Z"});
+  std::map<std::int64_t, JournalSummary> rows;
+  const auto listed = [&](const JournalFilter& filter, ListedOutcomes outcomes) {
+    rows.clear();
+    journal.list(
+        filter, [&](const JournalSummary& row) { rows[row.id] = row; }, outcomes);
+    return rows.size();
+  };
+  for (const JournalFilter& filter :
+       {JournalFilter{}, JournalFilter{"", "2024-01-01"}, JournalFilter{"工作", ""}}) {
+    SCOPED_TRACE(filter.search + filter.since);
+    ASSERT_EQ(listed(filter, ListedOutcomes::kWhetherAny), 3u);
+    EXPECT_TRUE(rows[with].hasOutcome);
+    EXPECT_EQ(rows[with].outcomeCount, 0);
+    EXPECT_FALSE(rows[with].latestOutcome);
+    EXPECT_FALSE(rows[without].hasOutcome);
+    EXPECT_FALSE(rows[with + 1].hasOutcome);
+    ASSERT_EQ(listed(filter, ListedOutcomes::kCountAndLatest), 3u);
+    EXPECT_TRUE(rows[with].hasOutcome);
+    EXPECT_EQ(rows[with].outcomeCount, 2);
+    EXPECT_EQ(rows[with].latestOutcome, "後");
+    EXPECT_FALSE(rows[without].hasOutcome);
+  }
+}
+
 TEST_F(JournalTest, ShowsTheDocumentWithItsOutcomes) {
   Journal journal = open();
   const std::int64_t id = journal.save(sampleEntry(1));

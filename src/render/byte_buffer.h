@@ -22,6 +22,22 @@ class ByteBuffer {
     std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
     end_ += bytes.size();
   }
+  // The first `size` bytes of a source that holds at least Width bytes: copied as one block of a
+  // width known when the program is built, which takes a few moves where a call to memcpy of a
+  // length known only now would take more than the rest of a small write.
+  template <std::size_t Width>
+  void putFrom(const char* from, std::size_t size) {
+    std::memcpy(room(Width), from, Width);
+    end_ += size;
+  }
+  // The same for two sources, the second written right after the first's `size` bytes.
+  template <std::size_t Width, std::size_t SecondWidth>
+  void putFrom(const char* from, std::size_t size, const char* second, std::size_t secondSize) {
+    char* at = room(Width + SecondWidth);
+    std::memcpy(at, from, Width);
+    std::memcpy(at + size, second, SecondWidth);
+    end_ += size + secondSize;
+  }
   void put(char c) {
     *room(1) = c;
     ++end_;

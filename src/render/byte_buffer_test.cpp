@@ -27,5 +27,16 @@ TEST(ByteBufferTest, WritesPastItsFirstRoomAndTakesWhatWasWritten) {
   EXPECT_EQ(std::move(b).take(), "天");
 }
 
+// A fixed-width block keeps only its first bytes, and the next write follows them, also where
+// the block had to grow the room.
+TEST(ByteBufferTest, AFixedWidthBlockKeepsOnlyItsSize) {
+  ByteBuffer b(2);
+  constexpr char kPadded[8] = "true";
+  b.putFrom<8>(kPadded, 4);
+  b.putFrom<8, 8>("\n  xxxxx", 3, "false\0\0", 5);
+  b.put('!');
+  EXPECT_EQ(b.view(), "true\n  false!");
+}
+
 }  // namespace
 }  // namespace shiheng

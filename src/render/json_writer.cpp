@@ -11,9 +11,8 @@ namespace {
 
 using json_detail::kEscaped;
 
-// A comma, a line break and the deepest indent; cut to what is needed.
-constexpr std::string_view kBreak = ",\n                                  ";
-static_assert(kBreak.size() >= 2 + 2 * 16);
+using json_detail::kBreak;
+using json_detail::kBreakWidth;
 
 }  // namespace
 
@@ -23,14 +22,7 @@ JsonWriter::JsonWriter(Script script) : script_(script) {}
 void JsonWriter::separate() {
   const std::size_t first = empty_[depth_] ? 1 : 0;
   empty_[depth_] = false;
-  put(kBreak.substr(first, 2 - first + 2 * depth_));
-}
-
-JsonWriter& JsonWriter::nameToken(std::string_view token) {
-  separate();
-  put(token);
-  afterKey_ = true;
-  return *this;
+  out_.putFrom<kBreakWidth>(kBreak.data() + first, 2 - first + 2 * depth_);
 }
 
 void JsonWriter::beforeValue() {
@@ -51,8 +43,10 @@ void JsonWriter::open(char bracket) {
 void JsonWriter::close(char bracket) {
   const bool wasEmpty = empty_[depth_];
   if (depth_ > 0) --depth_;
-  if (!wasEmpty) put(kBreak.substr(1, 1 + 2 * depth_));
-  put(bracket);
+  if (wasEmpty)
+    put(bracket);
+  else
+    out_.putFrom<kBreakWidth, 1>(kBreak.data() + 1, 1 + 2 * depth_, &bracket, 1);
 }
 
 std::string jsonString(std::string_view utf8) {
@@ -122,14 +116,20 @@ void JsonWriter::number(std::int64_t n) {
   out_.put(n);
 }
 
+// Each in a block of eight bytes, copied whole.
+constexpr char kTrue[8] = "true", kFalse[8] = "false", kNull[8] = "null";
+
 void JsonWriter::boolean(bool b) {
   beforeValue();
-  put(b ? "true" : "false");
+  if (b)
+    out_.putFrom<8>(kTrue, 4);
+  else
+    out_.putFrom<8>(kFalse, 5);
 }
 
 void JsonWriter::null() {
   beforeValue();
-  put("null");
+  out_.putFrom<8>(kNull, 4);
 }
 
 std::string JsonWriter::take() && {

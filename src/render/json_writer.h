@@ -27,6 +27,12 @@ inline constexpr std::array<bool, 256> kEscaped = [] {
   return escaped;
 }();
 
+// A comma, a line break and the deepest indent; cut to what is needed. Copied whole from either
+// of its first two bytes and then cut, so it holds one byte beyond the longest cut.
+inline constexpr std::string_view kBreak = ",\n                                   ";
+inline constexpr std::size_t kBreakWidth = 2 + 2 * 16;
+static_assert(kBreak.size() >= kBreakWidth + 1);
+
 }  // namespace json_detail
 
 // Text known when the program is built, made then into the JSON that is written for it: a string
@@ -96,12 +102,20 @@ class JsonWriter {
   // A member's name; its value follows.
   template <JsonName Name>
   JsonWriter& key() {
-    return nameToken(Name.token.view());
+    // The line break and the name in one step: a document is mostly members.
+    const std::size_t first = empty_[depth_] ? 1 : 0;
+    empty_[depth_] = false;
+    constexpr auto& name = Name.token;
+    static_assert(name.bytes.size() <= 64);
+    out_.putFrom<json_detail::kBreakWidth, name.bytes.size()>(
+        json_detail::kBreak.data() + first, 2 - first + 2 * depth_, name.bytes.data(), name.size);
+    afterKey_ = true;
+    return *this;
   }
   template <std::size_t Capacity>
   JsonWriter& key(const JsonToken<Capacity>& name) {  // a string token, made a name
     separate();
-    put(name.view());
+    put(name);
     put(": ");
     afterKey_ = true;
     return *this;
@@ -113,7 +127,7 @@ class JsonWriter {
     if (script_ == Script::simplified)
       put(simplifiedUtf8(text.view()));
     else
-      put(text.view());
+      put(text);
   }
   // Text from outside, escaped as JSON needs; bytes that are not UTF-8 become U+FFFD.
   void string(std::string_view utf8);
@@ -136,8 +150,8 @@ class JsonWriter {
 
  private:
   static constexpr std::size_t kMaxDepth = 16;  // deeper containers stay at this indent
+  static_assert(json_detail::kBreakWidth >= 2 + 2 * kMaxDepth);
 
-  JsonWriter& nameToken(std::string_view token);
   void written(std::string_view utf8);  // utf8() once in its script
   void beforeValue();
   void separate();
@@ -146,8 +160,16 @@ class JsonWriter {
 
   void put(std::string_view bytes) { out_.put(bytes); }
   void put(char c) { out_.put(c); }
+  template <std::size_t Capacity>
+  void put(const JsonToken<Capacity>& token) {
+    // Most tokens are a name or a word: a whole short token is copied in one block.
+    if constexpr (Capacity <= 64)
+      out_.putFrom<Capacity>(token.bytes.data(), token.size);
+    else
+      out_.put(token.view());
+  }
 
-  ByteBuffer out_{12 * 1024};  // a chart's document, in one allocation
+  ByteBuffer out_{24 * 1024};  // a chart's document (16 KB and more), in one allocation
   std::size_t depth_ = 0;
   std::array<bool, kMaxDepth + 1> empty_{};  // by depth: nothing written inside yet
   bool afterKey_ = false;

@@ -99,13 +99,24 @@ std::string quoted(std::string_view raw, Charset charset, std::size_t maxCharact
 }
 
 bool printable(std::string_view raw, Charset charset) {
+  const auto at = [&](std::size_t k) { return unsigned{static_cast<unsigned char>(raw[k])}; };
   for (std::size_t i = 0; i < raw.size();) {
-    if (const auto b = static_cast<unsigned char>(raw[i]); b >= 0x20 && b < 0x7F) {
+    if (const unsigned b = at(i); b >= 0x20 && b < 0x7F) {
       ++i;
+      continue;
+    }
+    // Most of a journal's text: three-byte UTF-8 from U+3000 to U+CFFF (the CJK ideographs
+    // among them), which holds no control and needs no more look than its continuation bytes.
+    if (charset == Charset::utf8 && i + 2 < raw.size() && inRange(at(i), 0xE3, 0xEC) &&
+        inRange(at(i + 1), 0x80, 0xBF) && inRange(at(i + 2), 0x80, 0xBF)) {
+      i += 3;
       continue;
     }
     const std::size_t n = characterLength(raw, i, charset);
     if (n == 0) return false;
+    // quoted() shows the bidirectional controls by number.
+    if (charset == Charset::utf8 && n > 1 && isBidiControl(codePointAt(raw.substr(i), n)))
+      return false;
     i += n;
   }
   return true;

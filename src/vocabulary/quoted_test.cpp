@@ -42,6 +42,8 @@ TEST(QuotedTest, ShowsWhatTheCharsetCanShowAndEscapesTheRest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(quoted(c.raw, c.charset), c.shown);
+    // What is shown as it is, and only that, is printable.
+    EXPECT_EQ(printable(c.raw, c.charset), c.shown == c.raw);
   }
 }
 
