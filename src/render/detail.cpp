@@ -5,6 +5,7 @@
 #include <bit>
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <cassert>
+#include <charconv>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -550,6 +551,85 @@ void printSummary(Text& out, const Reading& r, int moving, boost::gregorian::dat
   }
 }
 
+// A cell of the timing's lines, made before its column's width is known.
+class Cell {
+ public:
+  Cell& operator<<(std::string_view piece) {
+    const std::size_t n = std::min(piece.size(), bytes_.size() - size_);
+    std::copy_n(piece.data(), n, bytes_.data() + size_);
+    size_ += n;
+    return *this;
+  }
+  Cell& operator<<(int n) {
+    std::array<char, 12> digits;
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
+    return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
+  }
+  std::string_view view() const { return {bytes_.data(), size_}; }
+
+ private:
+  std::array<char, 48> bytes_{};
+  std::size_t size_ = 0;
+};
+
+// 應期: a line for each branch the timing rules name, in columns: the branch, its next day (the
+// date, or how many days on in a chart without one), the month from its 節, the year from its 立春,
+// then the rules' short names.
+void printWhen(Text& out, const Reading& r, int castYear) {
+  if (!r.useGod || r.useGod->when.empty()) return;
+  const std::vector<WhenBranch>& when = r.useGod->when;
+  std::vector<std::array<Cell, 3>> cells(when.size());
+  std::array<std::size_t, 3> widths{};
+  for (std::size_t i = 0; i < when.size(); ++i) {
+    const WhenBranch& w = when[i];
+    auto& [day, month, year] = cells[i];
+    if (w.day.date)
+      printDay(day, *w.day.date, castYear);
+    else if (w.day.inDays == 0)
+      day << "當日"_big5;
+    else
+      day << "第"_big5 << w.day.inDays << "日"_big5;
+    day << " " << big5Name(w.day.stemBranch.stem) << big5Name(w.day.stemBranch.branch);
+    if (w.month.from)
+      printDay(month, *w.month.from, castYear);
+    else if (w.month.inMonths == 0)
+      month << "本月"_big5;
+    else
+      month << "第"_big5 << w.month.inMonths << "月"_big5;
+    month << " ";
+    if (w.month.stemBranch) month << big5Name(w.month.stemBranch->stem);
+    month << big5Name(w.branch) << "月"_big5;
+    if (w.year.from)
+      year << static_cast<int>(w.year.from->year()) << "年"_big5;
+    else if (w.year.inYears == 0)
+      year << "本年"_big5;
+    else
+      year << "第"_big5 << w.year.inYears << "年"_big5;
+    year << " " << big5Name(w.year.stemBranch.stem) << big5Name(w.year.stemBranch.branch)
+         << "年"_big5;
+    for (std::size_t c = 0; c < 3; ++c) widths[c] = std::max(widths[c], cells[i][c].view().size());
+  }
+  std::size_t rulesAt = kIndent.size() + 2;
+  for (const std::size_t w : widths) rulesAt += kGap.size() + w;
+  rulesAt += kGap.size();
+  const std::string underRules(rulesAt, ' ');
+  Pieces rules;
+  for (std::size_t i = 0; i < when.size(); ++i) {
+    out << (i == 0 ? "應期："_big5 : kIndent) << big5Name(when[i].branch);
+    for (std::size_t c = 0; c < 3; ++c) {
+      out << kGap << cells[i][c].view();
+      for (std::size_t pad = cells[i][c].view().size(); pad < widths[c]; ++pad) out << ' ';
+    }
+    out << kGap;
+    rules.clear();
+    for (std::size_t k = 0; k < when[i].causes.size(); ++k)
+      if (k == 0 || when[i].causes[k].rule != when[i].causes[k - 1].rule)
+        rules.next() << big5Name(when[i].causes[k].rule);
+    printWrapped(out, rules, underRules, rulesAt);
+    out << '\n';
+  }
+}
+
 void printBody(Text& out, const Reading& r) {
   out << "卦身："_big5 << big5Name(r.body) << "（"_big5;
   if (r.bodyLines.empty()) out << "不上卦"_big5;
@@ -664,6 +744,7 @@ void printReading(std::ostream& stream, const Chart& c, const Reading& r, bool c
   printTriads(out, r, static_cast<int>(today.year()));
   printSelfOther(out, r);
   printUseGod(out, r);
+  printWhen(out, r, static_cast<int>(today.year()));
   printBody(out, r);
   printPlumBlossom(out, r);
   printSpirits(out, r);

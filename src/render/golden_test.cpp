@@ -35,25 +35,30 @@ struct Golden {
   const char* lines;
   int margin;
   const char* question;  // UTF-8, or none
+  std::optional<UseWho> use;
 };
 
 const Golden kGoldens[] = {
     // The worked example of the README: one moving line, a hidden spirit.
-    {"worked", "2024-03-01 10:30:00", "877779", 15, nullptr},
+    {"worked", "2024-03-01 10:30:00", "877779", 15, nullptr, {}},
     // The README's detail view: seven minutes after 驚蟄, a margin of 30.
-    {"near-month-term", "2024-03-05 10:30:00", "877779", 30, nullptr},
+    {"near-month-term", "2024-03-05 10:30:00", "877779", 30, nullptr, {}},
     // No moving line, with a question: the changed hexagram repeats the primary.
-    {"still", "2024-06-15 08:00:00", "787878", 15, "這份工作能否談成？"},
+    {"still", "2024-06-15 08:00:00", "787878", 15, "這份工作能否談成？", {}},
     // Every line moving, in a leap month (閏二月).
-    {"all-moving", "2023-04-01 12:00:00", "969696", 15, nullptr},
+    {"all-moving", "2023-04-01 12:00:00", "969696", 15, nullptr, {}},
     // 風地觀: hidden spirits on two rows, two moving lines.
-    {"hidden-two-rows", "2025-01-01 09:00:00", "868897", 15, nullptr},
+    {"hidden-two-rows", "2025-01-01 09:00:00", "868897", 15, nullptr, {}},
     // 火山旅: hidden spirits on two other rows, in a year long past.
-    {"hidden-old-year", "1950-07-01 12:00:00", "867789", 15, nullptr},
+    {"hidden-old-year", "1950-07-01 12:00:00", "867789", 15, nullptr, {}},
     // Between 23:00 and 24:00, ten minutes before the day turns.
-    {"before-midnight", "2024-03-01 23:50:00", "998877", 15, nullptr},
+    {"before-midnight", "2024-03-01 23:50:00", "998877", 15, nullptr, {}},
     // Six minutes before 立春: the year and the month turn.
-    {"near-spring", "2024-02-04 16:20:00", "777888", 15, nullptr},
+    {"near-spring", "2024-02-04 16:20:00", "777888", 15, nullptr, {}},
+    // The worked example with --use 妻財, a hidden spirit, and its timing.
+    {"worked-use", "2024-03-01 10:30:00", "877779", 15, nullptr, UseWho::kWealth},
+    // Every line moving, --use 官鬼: a use god that moves and changes.
+    {"all-moving-use", "2023-04-01 12:00:00", "969696", 15, nullptr, UseWho::kOfficial},
 };
 
 struct Outputs {
@@ -65,7 +70,7 @@ Outputs render(const Golden& g) {
   const Chart chart =
       makeChart(dateInstant(*instantOfLocalTime(civil), DataPlaces(SHIHENG_DATA_DIR)),
                 *castFromLineNumbers(g.lines), {CastMethod::kLines});
-  const Reading reading = makeReading(chart, g.margin);
+  const Reading reading = makeReading(chart, g.margin, g.use);
   const auto print = [&](OutputEncoding encoding, bool detail) {
     std::ostringstream target;
     EncodingStreambuf buf(target, encoding);
