@@ -74,7 +74,8 @@ std::optional<DatedMoment> dateMoment(Instant instant, const Environment& env, s
 // The time cast's numbers at the dated moment: the lunar year's branch, month and day (the next
 // day's from 23:00 when the day turns then), and the hour's branch; empty outside the lunar table.
 std::optional<std::vector<std::int64_t>> timeCastNumbers(const DatedMoment& dated) {
-  const auto lunar = lunarDate(dayPillarDate(dated));
+  const auto date = dayPillarDate(dated);
+  const auto lunar = date ? lunarDate(*date) : std::nullopt;
   if (!lunar) return std::nullopt;
   const std::int64_t yearBranch = ((lunar->year - 4) % 12 + 12) % 12 + 1;  // 1984 was 甲子
   return std::vector<std::int64_t>{yearBranch, lunar->month, lunar->day,

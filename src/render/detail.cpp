@@ -466,16 +466,22 @@ void printUseGod(Text& out, const Reading& r) {
   printUseGodAround(out, u);
 }
 
-// A date of a timing line, with its year when it is not the cast's: 8月3日, 2025年1月1日.
+// A day of a timing line: its date, with its year when it is not the cast's (8月3日,
+// 2025年1月1日); without a moment, the days after the cast and its stem-branch (第4日 甲寅).
 template <class Out>
-void printDay(Out& out, boost::gregorian::date d, int castYear) {
-  const auto ymd = d.year_month_day();
-  if (ymd.year != castYear) out << static_cast<int>(ymd.year) << "年"_big5;
+void printDay(Out& out, const WhenDay& d, std::optional<int> castYear) {
+  if (!d.date || !castYear) {
+    out << "第"_big5 << d.inDays << "日 "_big5 << big5Name(d.stemBranch.stem)
+        << big5Name(d.stemBranch.branch);
+    return;
+  }
+  const auto ymd = d.date->year_month_day();
+  if (ymd.year != *castYear) out << static_cast<int>(ymd.year) << "年"_big5;
   out << static_cast<int>(ymd.month.as_number()) << "月"_big5
       << static_cast<int>(ymd.day.as_number()) << "日"_big5;
 }
 
-void printTriads(Text& out, const Reading& r, int castYear) {
+void printTriads(Text& out, const Reading& r, std::optional<int> castYear) {
   for (std::size_t i = 0; i < r.triads.size(); ++i) {
     const Triad& t = r.triads[i];
     out << (i == 0 ? "合局："_big5 : kIndent) << big5Name(t.element)
@@ -493,7 +499,7 @@ void printTriads(Text& out, const Reading& r, int castYear) {
     // own.
     for (const TriadWaitFor& w : t.waits) {
       out << kIndent << kGap << big5Name(w.branch) << big5Name(w.because) << "，待"_big5;
-      printDay(out, w.date, castYear);
+      printDay(out, w.day, castYear);
       out << "成局"_big5 << '\n';
     }
   }
@@ -521,8 +527,7 @@ void printSelfOther(Text& out, const Reading& r) {
   out << '\n';
 }
 
-void printSummary(Text& out, const Reading& r, int moving, boost::gregorian::date today) {
-  const int castYear = static_cast<int>(today.year());
+void printSummary(Text& out, const Reading& r, int moving, std::optional<int> castYear) {
   out << "動靜："_big5;
   if (r.movement)
     out << big5Name(*r.movement);
@@ -540,7 +545,7 @@ void printSummary(Text& out, const Reading& r, int moving, boost::gregorian::dat
     out << kGap << "沖空"_big5;
     if (!v.clash)
       out << "已過"_big5;
-    else if (*v.clash == today)
+    else if (v.clash->inDays == 0)
       out << "今日"_big5;
     else
       printDay(out, *v.clash, castYear);
@@ -659,15 +664,16 @@ void printReading(std::ostream& stream, const Chart& c, const Reading& r, bool c
   out << '\n';
   printTable(out, c, r);
   out << '\n';
-  const boost::gregorian::date today = dayPillarDate(c.dated);
-  printSummary(out, r, moving, today);
-  printTriads(out, r, static_cast<int>(today.year()));
+  std::optional<int> castYear;
+  if (const auto today = dayPillarDate(c.dated)) castYear = static_cast<int>(today->year());
+  printSummary(out, r, moving, castYear);
+  printTriads(out, r, castYear);
   printSelfOther(out, r);
   printUseGod(out, r);
   printBody(out, r);
   printPlumBlossom(out, r);
   printSpirits(out, r);
-  printNearBoundaries(out, r);
+  if (c.dated.moment) printNearBoundaries(out, r);
   const std::string note = elevenPmNote(r, Form::big5);
   if (!note.empty()) out << "子時："_big5 << note << '\n';
   if (conventions) {
