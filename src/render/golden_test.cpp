@@ -28,13 +28,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// As `shiheng --at AT --lines LINES --margin MARGIN [--question QUESTION]` charts it in Taipei.
+// As `shiheng --at AT --lines LINES --margin MARGIN [--question QUESTION]` charts it in Taipei;
+// with no AT, as `--month ... --day ...` charts the pillars alone.
 struct Golden {
   const char* name;
   const char* at;
   const char* lines;
   int margin;
   const char* question;  // UTF-8, or none
+  std::optional<GivenPillars> pillars = std::nullopt;
 };
 
 const Golden kGoldens[] = {
@@ -53,7 +55,15 @@ const Golden kGoldens[] = {
     // Between 23:00 and 24:00, ten minutes before the day turns.
     {"before-midnight", "2024-03-01 23:50:00", "998877", 15, nullptr},
     // Six minutes before 立春: the year and the month turn.
-    {"near-spring", "2024-02-04 16:20:00", "777888", 15, nullptr},
+    {"near-spring", "2024-02-04 16:20:00", "777888", 15,
+     nullptr},  // The pillars alone, as 《增刪卜易》 gives its cases: 未月庚子日占求財，得風天小畜.
+    {"pillars-book", nullptr, "777877", 15, nullptr,
+     GivenPillars{std::nullopt, branchNamed("未"_big5), stemBranchOf("庚子"_big5), std::nullopt}},
+    // All four pillars given, the month's and the hour's stems found from the year's and the
+    // day's; 師之渙, two moving lines.
+    {"pillars-all", nullptr, "878866", 15, nullptr,
+     GivenPillars{stemBranchOf("甲辰"_big5), branchNamed("未"_big5), stemBranchOf("庚子"_big5),
+                  branchNamed("午"_big5)}},
 };
 
 struct Outputs {
@@ -61,10 +71,11 @@ struct Outputs {
 };
 
 Outputs render(const Golden& g) {
-  const auto civil = boost::posix_time::time_from_string(g.at);
-  const Chart chart =
-      makeChart(dateInstant(*instantOfLocalTime(civil), DataPlaces(SHIHENG_DATA_DIR)),
-                *castFromLineNumbers(g.lines), {CastMethod::kLines});
+  const Chart chart = makeChart(
+      g.pillars ? fromPillars(*g.pillars)
+                : dateInstant(*instantOfLocalTime(boost::posix_time::time_from_string(g.at)),
+                              DataPlaces(SHIHENG_DATA_DIR)),
+      *castFromLineNumbers(g.lines), {CastMethod::kLines});
   const Reading reading = makeReading(chart, g.margin);
   const auto print = [&](OutputEncoding encoding, bool detail) {
     std::ostringstream target;
