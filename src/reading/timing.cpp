@@ -191,7 +191,8 @@ std::vector<WhenBranch> whenBranches(const TimingFacts& f) {
     for (const NamedBranch& n : kRules[r](f)) {
       auto at = std::find_if(when.begin(), when.end(),
                              [&](const WhenBranch& w) { return w.branch == n.branch; });
-      if (at == when.end()) at = when.insert(when.end(), WhenBranch{n.branch, {}, {}, {}, {}});
+      if (at == when.end())
+        at = when.insert(when.end(), WhenBranch{n.branch, {}, {}, {}, std::nullopt});
       const TimingCause cause{rule, n.line};
       if (std::find(at->causes.begin(), at->causes.end(), cause) == at->causes.end())
         at->causes.push_back(cause);
@@ -215,8 +216,11 @@ void countWhen(std::vector<WhenBranch>& when, const TimingPillars& p) {
     w.month.inMonths = w.branch - p.month;
     w.month.stemBranch = std::nullopt;
     if (p.monthPillar) w.month.stemBranch = *p.monthPillar + w.month.inMonths;
-    w.year.inYears = w.branch - p.year.branch;
-    w.year.stemBranch = p.year + w.year.inYears;
+    w.year.reset();
+    if (p.year) {
+      const int years = w.branch - p.year->branch;
+      w.year = WhenYear{years, *p.year + years, std::nullopt};
+    }
   }
 }
 
@@ -311,13 +315,13 @@ void dateWhen(std::vector<WhenBranch>& when, boost::gregorian::date castDay, Ins
       if (i < monthTerms.size() && branchOfTerm(monthTerms[i].term) == w.branch)
         w.month.from = i == k ? knownDate(i) : laterDate(i, 1);
     }
-    if (spring) {
-      const auto years = static_cast<std::size_t>(w.year.inYears);
+    if (spring && w.year) {
+      const auto years = static_cast<std::size_t>(w.year->inYears);
       const std::size_t i = *spring + years * kYear;
       if (i < monthTerms.size() && monthTerms[i].term == kSpringTerm)
-        w.year.from = knownDate(i);
+        w.year->from = knownDate(i);
       else
-        w.year.from = laterDate(*spring, w.year.inYears);
+        w.year->from = laterDate(*spring, w.year->inYears);
     }
   }
 }

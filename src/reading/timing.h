@@ -48,7 +48,7 @@ struct WhenBranch {
   std::vector<TimingCause> causes;  // in the chapter's order
   WhenDay day;
   WhenMonth month;
-  WhenYear year;
+  std::optional<WhenYear> year;  // none when the chart does not know the year
 };
 
 // ---- The rules (《增刪卜易·各門類應期總注章》), on what the reading knows of the use god
@@ -149,12 +149,13 @@ std::vector<WhenBranch> whenBranches(const TimingFacts& f);
 
 // ---- Branches made dates
 
-// The pillars the counts run from. The month's stem-branch needs the year's stem.
+// The pillars the counts run from, as far as the chart knows them. The month's stem-branch
+// needs the year's stem.
 struct TimingPillars {
   StemBranch day;
   BranchIndex month;
   std::optional<StemBranch> monthPillar;
-  StemBranch year;
+  std::optional<StemBranch> year;
 };
 
 // The next day, month and year of each branch, counted from the pillars, without civil dates.

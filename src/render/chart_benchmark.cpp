@@ -109,7 +109,7 @@ void timingDatesAlone(benchmark::State& state) {
   const DatedMoment& d = chart.dated;
   for (auto _ : state) {
     std::vector<WhenBranch> when = reading.useGod->when;
-    dateWhen(when, dayPillarDate(d), instantAtOffset(d.moment, d.utcOffsetSeconds),
+    dateWhen(when, *dayPillarDate(d), instantAtOffset(*d.moment, d.utcOffsetSeconds),
              d.utcOffsetSeconds, d.monthTerms,
              [&](int year) { return monthTermsOfYear(year, *d.dataPlaces); });
     benchmark::DoNotOptimize(when);

@@ -95,7 +95,7 @@ TEST_F(DetailTest, WorkedExampleByteForByte) {
       "　　　原神：二爻無力　忌神：三爻無力、五爻無力\n"
       // Without the terms of the year, the months and years are counted, not dated.
       "應期：申　3月9日 壬申　第6月 壬申月　第4年 戊申年 　靜值沖　旺墓沖\n"
-      "　　　寅　3月3日 丙寅　本月 丙寅月 　第10年 甲寅年　靜值沖\n"
+      "　　　寅　3月3日 丙寅　第0月 丙寅月　第10年 甲寅年　靜值沖\n"
       "　　　未　3月8日 辛未　第5月 辛未月　第3年 丁未年 　旺墓沖\n"
       "　　　巳　3月6日 己巳　第3月 己巳月　第1年 乙巳年 　元神沖\n"
       "卦身：午（四爻）\n"

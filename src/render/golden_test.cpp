@@ -28,14 +28,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// As `shiheng --at AT --lines LINES --margin MARGIN [--question QUESTION]` charts it in Taipei.
+// As `shiheng --at AT --lines LINES --margin MARGIN [--question QUESTION]` charts it in Taipei;
+// with no AT, as `--month ... --day ...` charts the pillars alone.
 struct Golden {
   const char* name;
   const char* at;
   const char* lines;
   int margin;
   const char* question;  // UTF-8, or none
-  std::optional<UseWho> use;
+  std::optional<UseWho> use = std::nullopt;
+  std::optional<GivenPillars> pillars = std::nullopt;
 };
 
 const Golden kGoldens[] = {
@@ -59,6 +61,21 @@ const Golden kGoldens[] = {
     {"worked-use", "2024-03-01 10:30:00", "877779", 15, nullptr, UseWho::kWealth},
     // Every line moving, --use 官鬼: a use god that moves and changes.
     {"all-moving-use", "2023-04-01 12:00:00", "969696", 15, nullptr, UseWho::kOfficial},
+    // The pillars alone, as 《增刪卜易》 gives its cases: 未月庚子日占求財，得風天小畜; the timing
+    // in
+    // days, months and years after the cast.
+    {"pillars-book", nullptr, "777877", 15, nullptr, UseWho::kWealth,
+     GivenPillars{std::nullopt, branchNamed("未"_big5), stemBranchOf("庚子"_big5), std::nullopt}},
+    // All four pillars given, the month's and the hour's stems found from the year's and the
+    // day's; 師之渙, two moving lines.
+    {"pillars-all",
+     nullptr,
+     "878866",
+     15,
+     nullptr,
+     {},
+     GivenPillars{stemBranchOf("甲辰"_big5), branchNamed("未"_big5), stemBranchOf("庚子"_big5),
+                  branchNamed("午"_big5)}},
 };
 
 struct Outputs {
@@ -66,10 +83,11 @@ struct Outputs {
 };
 
 Outputs render(const Golden& g) {
-  const auto civil = boost::posix_time::time_from_string(g.at);
-  const Chart chart =
-      makeChart(dateInstant(*instantOfLocalTime(civil), DataPlaces(SHIHENG_DATA_DIR)),
-                *castFromLineNumbers(g.lines), {CastMethod::kLines});
+  const Chart chart = makeChart(
+      g.pillars ? fromPillars(*g.pillars)
+                : dateInstant(*instantOfLocalTime(boost::posix_time::time_from_string(g.at)),
+                              DataPlaces(SHIHENG_DATA_DIR)),
+      *castFromLineNumbers(g.lines), {CastMethod::kLines});
   const Reading reading = makeReading(chart, g.margin, g.use);
   const auto print = [&](OutputEncoding encoding, bool detail) {
     std::ostringstream target;

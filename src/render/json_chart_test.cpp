@@ -211,7 +211,7 @@ TEST(JsonChartTest, UseGodTriadsAndSummary) {
                    {"branch": "午", "from": "hiddenMoving", "line": 4},
                    {"branch": "戌", "from": "moving", "line": 6}],
       "toUseGod": "generatedBy", "toSelf": "generates",
-      "waits": [{"branch": "戌", "because": "void", "date": "2024-03-11"}]}])"));
+      "waits": [{"branch": "戌", "because": "void", "date": "2024-03-11", "inDays": 10}]}])"));
   // 世 丑 and 應 午: 午火生丑土; the use god 寅 controls 世.
   EXPECT_EQ(doc["selfOther"], json::parse(R"({"response": ["generatedBy"],
       "useGod": ["controls"]})"));
@@ -219,8 +219,10 @@ TEST(JsonChartTest, UseGodTriadsAndSummary) {
   EXPECT_EQ(doc["clashHarmonyChange"], nullptr);
   EXPECT_EQ(doc["trigramChange"], json::array());
   EXPECT_EQ(doc["voidTiming"], json::parse(R"([
-      {"branch": "戌", "fill": "2024-03-11", "clash": "2024-03-05", "leave": "2024-03-11"},
-      {"branch": "亥", "fill": "2024-03-12", "clash": "2024-03-06", "leave": "2024-03-11"}])"));
+      {"branch": "戌", "fill": "2024-03-11", "fillInDays": 10, "clash": "2024-03-05",
+       "clashInDays": 4, "leave": "2024-03-11", "leaveInDays": 10},
+      {"branch": "亥", "fill": "2024-03-12", "fillInDays": 11, "clash": "2024-03-06",
+       "clashInDays": 5, "leave": "2024-03-11", "leaveInDays": 10}])"));
   EXPECT_EQ(plainRead(chart)["selfOther"]["useGod"], nullptr);
 
   // Without --use: no use god, no roles; 乾為天 wholly into 坤為地 is 六沖 into 六沖.
