@@ -320,7 +320,6 @@ void readBookTags(const Chart& chart, Reading& r) {
 // Each triad towards the use god (用神入局 when it is a member) and 世, and what its members wait
 // for.
 void readTriadTies(const Chart& chart, Reading& r) {
-  const boost::gregorian::date date = dayPillarDate(chart.dated);
   const int self = chart.primary.shiYing.self;
   const ElementIndex selfElement = r.rows[rowOf(self)].primary.element;
   const int useLine = r.useGod && r.useGod->line && !r.useGod->hidden ? *r.useGod->line : 0;
@@ -343,11 +342,104 @@ void readTriadTies(const Chart& chart, Reading& r) {
       const auto w = memberWait(l.branch, l.isVoid && !l.voidFilled, l.monthBroken, tomb);
       // On the day that ends it the member waits no more: 臨日 is not void, 實破之日則不破.
       if (const int steps = w ? w->day - r.dayBranch : 0; steps > 0)
-        t.waits.push_back({l.branch, w->because, date + boost::gregorian::days(steps)});
+        t.waits.push_back({l.branch, w->because, dayAfter(chart.dated, steps)});
     }
     t.toSelf = toSelf(t.element, selfElement, selfIn);
     if (useIn) t.toUseGod = ToUseGod::kMember;
   }
+}
+
+// What the timing rules weigh of the use god: its line, its hidden spirit, or the month's or the
+// day's branch.
+TimingFacts timingFacts(const Chart& chart, const Context& c, const Reading& r) {
+  const UseGodReading& u = *r.useGod;
+  TimingFacts f;
+  f.branch = *u.branch;
+  f.line = u.line.value_or(0);
+  const ElementIndex e = u.element;
+  const std::size_t row = u.line ? rowOf(*u.line) : 6;
+  LineReading l;
+  if (u.line && !u.hidden) {
+    const RowReading& rr = r.rows[row];
+    l = rr.primary;
+    f.moving = rr.moving;
+    if (rr.moving) {
+      f.changed = rr.changed.branch;
+      f.change = rr.change;
+    }
+    f.combined = !l.combination.empty();
+  } else {
+    l = u.hidden ? *r.rows[row].hidden : readLine(c, f.branch);
+    f.combined = l.month.has(Tag::kCombines) || l.day.has(Tag::kCombines);
+    for (const RowReading& rr : r.rows)
+      f.combined = f.combined || (rr.moving && combines(rr.primary.branch, f.branch));
+    if (u.hidden) {
+      const RowReading& rr = r.rows[row];
+      f.flying = TimingLine{rr.primary.branch, *u.line, stirs(rr)};
+    } else {
+      // The month's or the day's branch, entombed at the day or in a moving line.
+      const BranchIndex tomb = tombOf(e);
+      bool entombed = tomb != f.branch && r.dayBranch == tomb;
+      for (const RowReading& rr : r.rows)
+        entombed = entombed || (tomb != f.branch && rr.moving && rr.primary.branch == tomb);
+      if (entombed) l.tomb = Tomb{tomb};
+    }
+  }
+  f.strength = l.strength;
+  f.month = l.month;
+  f.day = l.day;
+  f.atDay = l.growth;
+  f.monthBroken = l.monthBroken;
+  f.monthBranch = r.monthBranch;
+  f.isVoid = l.isVoid;
+  f.dayPillar = pillarOf(chart.dated.pillars, Pillar::kDay);
+  if (l.tomb)
+    f.tomb = l.tomb->branch;
+  else if (f.change.has(Change::kToTomb))
+    f.tomb = tombOf(e);
+  f.movingHelps = movingHelps(r, row, e);
+  for (std::size_t other = 0; other < 6; ++other)
+    f.joined =
+        f.joined || (other != row && r.rows[other].moving && r.rows[other].primary.element == e);
+  if (l.day.has(Tag::kControls)) f.controllers.push_back({r.dayBranch, 0, false});
+  for (const int line : u.controlledBy)
+    f.controllers.push_back({r.rows[rowOf(line)].primary.branch, line, true});
+
+  const RowReading& self = r.rows[rowOf(chart.primary.shiYing.self)];
+  f.selfVoid = self.primary.isVoid && !self.primary.voidFilled;
+  f.selfWeak = !strong(self.primary.strength);
+  for (const RoleLine& s : u.sources)
+    if (!s.hidden) {
+      const RowReading& rr = r.rows[rowOf(s.line)];
+      f.sources.push_back({rr.primary.branch, s.line, stirs(rr)});
+    }
+
+  for (const Triad& t : r.triads) {
+    if (t.toUseGod != ToUseGod::kMember && t.toUseGod != ToUseGod::kGenerates) continue;
+    if (t.missing) f.triadMissing.push_back(*t.missing);
+    for (const TriadWaitFor& w : t.waits) {
+      int line = 0;
+      for (const TriadBranch& b : t.branches)
+        if (b.branch == w.branch) line = b.line;
+      f.triadCompleting.push_back({r.dayBranch + w.day.inDays, line, false});
+    }
+  }
+  return f;
+}
+
+void readTiming(const Chart& chart, const Context& c, Reading& r) {
+  UseGodReading& u = *r.useGod;
+  u.when = whenBranches(timingFacts(chart, c, r));
+  const DatedMoment& d = chart.dated;
+  countWhen(u.when, {pillarOf(d.pillars, Pillar::kDay), pillarOf(d.pillars, Pillar::kMonth).branch,
+                     knownPillar(d, Pillar::kMonth), knownPillar(d, Pillar::kYear)});
+  // The pillars alone give no civil dates.
+  if (!d.moment) return;
+  LaterTerms later;
+  if (d.dataPlaces)
+    later = [&places = *d.dataPlaces](int year) { return monthTermsOfYear(year, places); };
+  dateWhen(u.when, *dayPillarDate(d), instantAtOffset(*d.moment, d.utcOffsetSeconds),
+           d.utcOffsetSeconds, d.monthTerms, later);
 }
 
 // 世 towards 應, and the use god towards 世 unless it holds 世.
@@ -380,23 +472,27 @@ void readSummary(const Chart& chart, Reading& r) {
   r.outerChange =
       trigramChange(outerTrigram(chart.primary.pattern), outerTrigram(chart.changed.pattern));
 
-  const StemBranch day = pillarOf(chart.dated.pillars, Pillar::kDay);
-  const boost::gregorian::date date = dayPillarDate(chart.dated);
   for (const BranchIndex v : r.voids) {
     bool held = false;
     for (const RowReading& rr : r.rows)
       held = held || rr.primary.branch == v || (rr.moving && rr.changed.branch == v) ||
              (rr.hidden && rr.hidden->branch == v);
     if (!held) continue;
-    const VoidDays d = voidDays(day, v);
-    std::optional<boost::gregorian::date> clash;
-    if (d.clash) clash = date + boost::gregorian::days(*d.clash);
+    const VoidDays d = voidDays(pillarOf(chart.dated.pillars, Pillar::kDay), v);
+    std::optional<WhenDay> clash;
+    if (d.clash) clash = dayAfter(chart.dated, *d.clash);
     r.voidTiming.push_back(
-        {v, date + boost::gregorian::days(d.fill), clash, date + boost::gregorian::days(d.leave)});
+        {v, dayAfter(chart.dated, d.fill), clash, dayAfter(chart.dated, d.leave)});
   }
 }
 
 }  // namespace
+
+WhenDay dayAfter(const DatedMoment& dated, int days) {
+  WhenDay d{days, pillarOf(dated.pillars, Pillar::kDay) + days, std::nullopt};
+  if (const auto date = dayPillarDate(dated)) d.date = *date + boost::gregorian::days(days);
+  return d;
+}
 
 Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho> use) {
   const StemBranch day = pillarOf(chart.dated.pillars, Pillar::kDay);
@@ -447,11 +543,14 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
       r.bodyLines.push_back(line);
 
   r.marginMinutes = marginMinutes;
-  r.nearBoundaries = nearBoundaries(
-      chart.dated.monthTerms, instantAtOffset(chart.dated.moment, chart.dated.utcOffsetSeconds),
-      chart.dated.pillars, marginMinutes, chart.dated.dayFromElevenPm ? 23 : 0);
-  if (!chart.dated.dayFromElevenPm && chart.dated.moment.time_of_day().hours() == 23)
-    r.dayFromElevenPm = day + 1;
+  // Pillars given without a moment have no boundaries near and no hour of the clock.
+  if (const auto& moment = chart.dated.moment) {
+    r.nearBoundaries = nearBoundaries(
+        chart.dated.monthTerms, instantAtOffset(*moment, chart.dated.utcOffsetSeconds),
+        chart.dated.pillars, marginMinutes, chart.dated.dayFromElevenPm ? 23 : 0);
+    if (!chart.dated.dayFromElevenPm && moment->time_of_day().hours() == 23)
+      r.dayFromElevenPm = day + 1;
+  }
 
   readSummary(chart, r);
   if (use) {
@@ -463,6 +562,7 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
     for (Triad& t : r.triads) t.toUseGod = toUseGod(r.useGod->element, t.element);
   readTriadTies(chart, r);
   readSelfOther(chart, r);
+  if (r.useGod && r.useGod->branch) readTiming(chart, c, r);
 
   unsigned moving = 0;
   for (int line = 1; line <= 6; ++line)
