@@ -36,6 +36,9 @@ struct DatedMoment {
   bool dayFromElevenPm = false;
   std::array<PillarKnown, 4> known{PillarKnown::kWhole, PillarKnown::kWhole, PillarKnown::kWhole,
                                    PillarKnown::kWhole};  // by Pillar
+  // Where the data files of later years are read, for the dates of the timing (應期); none where
+  // the terms above are all there is.
+  std::optional<DataPlaces> dataPlaces{};
 };
 
 // The pillar when the chart knows it whole, else none.

@@ -83,6 +83,8 @@ struct UseGodReading {
   bool enemyMoves = false;                       // a 仇神 moves openly
   std::vector<RoleLine> sources, taboos;         // the 原神 and 忌神, bottom first
   bool rootless = false;  // month-broken and controlled by the day: no 原神 can raise it
+  // 應期: the branches the timing rules point to, each with its next day, month and year.
+  std::vector<WhenBranch> when;
 };
 
 // When a void branch that a line holds fills, is clashed and ends: the first day after the
