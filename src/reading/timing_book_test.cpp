@@ -1,7 +1,7 @@
 // The worked cases of 《增刪卜易》 in which 野鶴 records when the answer came: each is charted as
 // the book gives it (the month's branch, the day pillar, the hexagrams) and read with the use god
-// the master names, on the line he reads it. The record (when it came, and by which rule of
-// 各門類應期總注章) stands beside each case for the timing to be checked against.
+// the master names, on the line he reads it; the branch it came on must be among those the timing
+// lists, named by the rule of 各門類應期總注章 that the master's own reasoning gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "chart/chart.h"
 #include "hexagram/hexagram.h"
 #include "reading/reading.h"
+#include "reading/timing.h"
 #include "vocabulary/names.h"
 
 namespace shiheng {
@@ -50,6 +51,24 @@ LinePattern patternNamed(std::string_view text) {
 
 std::string nameOf(auto kind) {
   return std::string(name(kind, Script::traditional));
+}
+std::string nameOf(StemBranch sb) {
+  return nameOf(sb.stem) + nameOf(sb.branch);
+}
+
+// "卯(靜值沖6, 旺墓沖6) 酉(靜值沖6) 丑(旺墓沖6)": what the timing lists, by which rules and lines.
+std::string describe(const std::vector<WhenBranch>& when) {
+  std::string text;
+  for (const WhenBranch& w : when) {
+    text += (text.empty() ? "" : " ") + nameOf(w.branch) + "(";
+    for (const TimingCause& c : w.causes) {
+      if (&c != &w.causes.front()) text += ", ";
+      text += nameOf(c.rule);
+      if (c.line) text += std::to_string(c.line);
+    }
+    text += ")";
+  }
+  return text;
 }
 
 struct BookCase {
@@ -187,6 +206,16 @@ TEST(ReadingTimingBook, TheRecordedBranchIsListed) {
     ASSERT_TRUE(r.useGod);
     EXPECT_EQ(r.useGod->line.value_or(0), c.line);
     EXPECT_EQ(r.useGod->hidden, c.hidden);
+    const std::vector<WhenBranch>& when = r.useGod->when;
+    const auto listed = std::ranges::find(when, branchNamed(c.branch), &WhenBranch::branch);
+    ASSERT_TRUE(listed != when.end()) << c.branch << " is not among " << describe(when);
+    EXPECT_TRUE(std::ranges::find(listed->causes, c.rule, &TimingCause::rule) !=
+                listed->causes.end())
+        << nameOf(c.rule) << " does not name " << c.branch << ": " << describe(when);
+    // Where the record names the day, the next day of the branch is that day.
+    if (*c.on) {
+      EXPECT_EQ(nameOf(listed->day.stemBranch), c.on);
+    }
   }
 }
 
