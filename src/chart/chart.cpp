@@ -37,15 +37,16 @@ DatedMoment dateInstant(const Instant& instant, const DataPlaces& places) {
                               places);
   calendar.compute();
   const std::string key("干支"_big5);
-  DatedMoment dated{
+  return {
       calendar.currentMoment(),
       {stemBranchOf(calendar.yearPillar().at(key)), stemBranchOf(calendar.monthPillar().at(key)),
        stemBranchOf(calendar.dayPillar().at(key)), stemBranchOf(calendar.hourPillar().at(key))},
       calendar.utcOffsetSeconds(),
       localZoneName(),
-      calendar.monthTerms()};
-  dated.dataPlaces = places;
-  return dated;
+      calendar.monthTerms(),
+      false,
+      {PillarKnown::kWhole, PillarKnown::kWhole, PillarKnown::kWhole, PillarKnown::kWhole},
+      places};
 }
 
 DatedMoment fromPillars(const GivenPillars& given) {

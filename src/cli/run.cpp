@@ -198,14 +198,21 @@ int run(const std::vector<std::string>& args, const Environment& env) {
     return saveToJournal({chart, question, text.str(), std::move(*json), detail.str()}, env, err);
   };
 
-  if (const std::string warning = tzWarning(); !warning.empty())
-    err << "shiheng: " << warning << std::flush;
-  const auto instant = instantToChart(*options, env, err);
-  if (!instant) return 2;
-  // Dated before anything is printed: a moment that cannot be dated leaves standard output empty.
-  auto dated = dateMoment(*instant, env, err);
-  if (!dated) return 1;
-  if (options->dayFromElevenPm) dated = withDayFromElevenPm(*dated);
+  std::optional<DatedMoment> dated;
+  if (options->pillars) {
+    // The pillars alone: no clock, no zone and no data files are asked.
+    dated = fromPillars(*options->pillars);
+  } else {
+    if (const std::string warning = tzWarning(); !warning.empty())
+      err << "shiheng: " << warning << std::flush;
+    const auto instant = instantToChart(*options, env, err);
+    if (!instant) return 2;
+    // Dated before anything is printed: a moment that cannot be dated leaves standard output
+    // empty.
+    dated = dateMoment(*instant, env, err);
+    if (!dated) return 1;
+    if (options->dayFromElevenPm) dated = withDayFromElevenPm(*dated);
+  }
   const auto cast = castFor(*options, *dated, env, err);
   if (!cast) return 1;
 

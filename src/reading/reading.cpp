@@ -430,19 +430,16 @@ TimingFacts timingFacts(const Chart& chart, const Context& c, const Reading& r) 
 void readTiming(const Chart& chart, const Context& c, Reading& r) {
   UseGodReading& u = *r.useGod;
   u.when = whenBranches(timingFacts(chart, c, r));
-  const FourPillars& p = chart.dated.pillars;
-  countWhen(u.when, {pillarOf(p, Pillar::kDay), pillarOf(p, Pillar::kMonth).branch,
-                     knownPillar(chart.dated, Pillar::kMonth), pillarOf(p, Pillar::kYear)});
+  const DatedMoment& d = chart.dated;
+  countWhen(u.when, {pillarOf(d.pillars, Pillar::kDay), pillarOf(d.pillars, Pillar::kMonth).branch,
+                     knownPillar(d, Pillar::kMonth), knownPillar(d, Pillar::kYear)});
   // The pillars alone give no civil dates.
-  if (!chart.dated.moment) return;
+  if (!d.moment) return;
   LaterTerms later;
-  if (chart.dated.dataPlaces)
-    later = [&places = *chart.dated.dataPlaces](int year) {
-      return monthTermsOfYear(year, places);
-    };
-  dateWhen(u.when, *dayPillarDate(chart.dated),
-           instantAtOffset(*chart.dated.moment, chart.dated.utcOffsetSeconds),
-           chart.dated.utcOffsetSeconds, chart.dated.monthTerms, later);
+  if (d.dataPlaces)
+    later = [&places = *d.dataPlaces](int year) { return monthTermsOfYear(year, places); };
+  dateWhen(u.when, *dayPillarDate(d), instantAtOffset(*d.moment, d.utcOffsetSeconds),
+           d.utcOffsetSeconds, d.monthTerms, later);
 }
 
 // 世 towards 應, and the use god towards 世 unless it holds 世.

@@ -186,6 +186,57 @@ void useGodJson(JsonWriter& w, const std::optional<UseGodReading>& use) {
   });
 }
 
+// The timing rules, as the README lists them: TimingRule's names without the k.
+constexpr std::array<std::string_view, kTimingRuleCount> kTimingRuleKeys{
+    "stillValueClash",      "movingCombineValue",  "prosperousTombClash", "weakGenerateProsper",
+    "tombClashed",          "combinedClashed",     "brokenFilled",        "voidFilledClashed",
+    "controllerControlled", "controllerGenerated", "advancing",           "retreating",
+    "changedLine",          "sourceValue",         "sourceClashed",       "hiddenSpirit",
+    "triadMissing",         "triadCompleting"};
+
+// 應期: null without a use god.
+void whenJson(JsonWriter& w, const std::optional<UseGodReading>& use) {
+  if (!use) return w.null();
+  const auto date = [](JsonWriter& to, const std::optional<boost::gregorian::date>& d) {
+    to.orNull(d, [&](boost::gregorian::date day) { to.string(isoDate(day)); });
+  };
+  w.array([&] {
+    for (const WhenBranch& b : use->when)
+      w.object([&] {
+        w.key<"branch">().text(nameIn(kTokens<kBranchNames>, b.branch));
+        w.key<"rules">().array([&] {
+          for (const TimingCause& c : b.causes)
+            w.object([&] {
+              w.key<"rule">().string(kTimingRuleKeys[static_cast<std::size_t>(c.rule)]);
+              w.key<"line">();
+              if (c.line)
+                w.number(c.line);
+              else
+                w.null();
+            });
+        });
+        w.key<"day">().object([&] {
+          date(w.key<"date">(), b.day.date);
+          w.key<"stemBranch">().text(token(b.day.stemBranch));
+          w.key<"inDays">().number(b.day.inDays);
+        });
+        w.key<"month">().object([&] {
+          date(w.key<"from">(), b.month.from);
+          w.key<"stemBranch">().orNull(b.month.stemBranch,
+                                       [&](StemBranch sb) { w.text(token(sb)); });
+          w.key<"inMonths">().number(b.month.inMonths);
+        });
+        w.key<"year">().orNull(b.year, [&](const WhenYear& y) {
+          w.object([&] {
+            date(w.key<"from">(), y.from);
+            w.key<"stemBranch">().text(token(y.stemBranch));
+            w.key<"inYears">().number(y.inYears);
+          });
+        });
+      });
+  });
+}
+
 // A day of a timing: its date (none without a moment), and the days after the cast.
 template <JsonName Date, JsonName InDays>
 void dayJson(JsonWriter& w, const WhenDay& d) {
@@ -467,6 +518,7 @@ std::string chartJson(const Chart& c, const Reading& reading,
       }
     });
     useGodJson(w.key<"useGod">(), reading.useGod);
+    whenJson(w.key<"when">(), reading.useGod);
     w.key<"triads">().array([&] {
       for (const Triad& t : reading.triads) triadJson(w, t);
     });
