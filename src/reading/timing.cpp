@@ -154,14 +154,13 @@ NamedBranches sourceClashed(const TimingFacts& f) {
   return out;
 }
 
-// 飛伏神章: a hidden use god comes out on its own branch, or when its flying line is clashed away
-// (「伏神…逢值逢沖」, 「飛神受沖」).
+// 飛伏神章: a hidden use god comes out on its own branch, or when its flying line is clashed away.
 NamedBranches hiddenSpirit(const TimingFacts& f) {
   if (!f.flying) return {};
   return {{f.branch, f.line}, {f.flying->branch + 6, f.flying->line}};
 }
 
-// 虛一待用: 「三合…虛一待用」, the branch a waiting triad lacks.
+// 三合章's 虛一待用: the branch a waiting triad lacks.
 NamedBranches triadMissing(const TimingFacts& f) {
   NamedBranches out;
   for (const BranchIndex b : f.triadMissing) out.push_back({b, 0});

@@ -127,7 +127,7 @@ TEST(TimingTest, EachRuleAsTheChapterGivesIt) {
        },
        "辰"},
       {"入三墓俱喜衝開：不入墓不論", tombClashed, stillRat, ""},
-      {"遇六合亦宜相擊：主象臨子，與丑作合，後逢午、未應之", combinedClashed,
+      {"遇六合亦宜相擊：主象臨子，與丑作合，後逢午未日應之", combinedClashed,
        [] {
          TimingFacts f = stillRat();
          f.combined = true;
