@@ -88,6 +88,15 @@ case $name in
       fail "does not complete --use 妻 to 妻财 under zh_CN.UTF-8"
     [ "$({ LC_ALL=zh_TW.Big5 offered --use ''; } 2>/dev/null | wc -l)" = 7 ] ||
       fail "offers UTF-8 names under a Big5 locale"
+    # The branches --month and --hour take; nothing that needs a moment after a pillar.
+    branches=$({ LC_ALL=C.UTF-8 offered --hour ''; } 2>/dev/null)
+    [ "$(printf '%s\n' $branches | wc -l)" = 12 ] || fail "completes --hour to $(echo $branches)"
+    for branch in $branches; do
+      LC_ALL=C.UTF-8 "$program" --month "$branch" --day 庚子 --hour "$branch" --json \
+        --lines 877779 </dev/null >/dev/null || fail "offers --month $branch, which $name refuses"
+    done
+    offered --month 未 '' | grep -qx -- --at && fail "offers --at after --month"
+    offered --lunar x '' | grep -qx -- --day && fail "offers --day after --lunar"
     since=$(offered journal list --since '')
     "$program" journal list --since "$since" </dev/null >/dev/null ||
       fail "offers --since '$since', which $name refuses"

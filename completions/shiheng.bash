@@ -24,6 +24,14 @@ _shiheng_use_names() {
   esac
 }
 
+# The twelve branches that --month and --hour take, where typed text is UTF-8 (as for --use).
+_shiheng_branches() {
+  local lc=${LC_ALL:-${LC_CTYPE:-${LANG:-}}}
+  case ${lc#*.} in
+    "$lc" | [Uu][Tt][Ff]-8* | [Uu][Tt][Ff]8*) echo "子 丑 寅 卯 辰 巳 午 未 申 酉 戌 亥" ;;
+  esac
+}
+
 _shiheng() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   # --opt=value: bash splits at the '=' by default.
@@ -37,6 +45,12 @@ _shiheng() {
   case $prev in
     # Digits, free text, or a lunar moment (today's civil date would be the wrong day).
     --lines | --question | --search | --margin | --numbers | --hexagrams | --lunar) return ;;
+    # A stem-branch of the sixty: typed, as the book names it (庚子).
+    --day | --year) return ;;
+    --month | --hour)
+      mapfile -t COMPREPLY < <(compgen -W "$(_shiheng_branches)" -- "$cur")
+      return
+      ;;
     --method)
       COMPREPLY=($(compgen -W "coins yarrow" -- "$cur"))
       return
@@ -66,7 +80,7 @@ _shiheng() {
     word=${COMP_WORDS[i]}
     case $word in
       --) return ;;
-      --lines | --at | --question | --search | --since | --margin | --method | --lunar | --day-from | --use)
+      --lines | --at | --question | --search | --since | --margin | --method | --lunar | --day-from | --use | --month | --day | --year | --hour)
         given+="$word "
         ((i++))
         [[ ${COMP_WORDS[i]-} == = ]] && ((i++))
@@ -85,8 +99,8 @@ _shiheng() {
   local candidates=() extra=()
   case ${words[0]-} in
     "")
-      candidates=(--lines --method --time-cast --numbers --hexagrams --at --lunar --day-from
-        --question --save --detail --use --conventions --margin --text --utf8 --big5 --gb18030
+      candidates=(--lines --method --time-cast --numbers --hexagrams --at --lunar --month --day
+        --year --hour --day-from --question --save --detail --use --conventions --margin --text --utf8 --big5 --gb18030
         --json --svg --html --simplified --traditional)
       [[ $given == " " ]] && candidates+=(--help --version) extra=(journal)
       ;;
@@ -129,6 +143,17 @@ _shiheng() {
         for i in $group; do [[ $given == *" $i "* ]] && continue 3; done
       fi
     done
+    # The pillars alone have no moment: nothing that needs one goes with them.
+    case $word in
+      --month | --day | --year | --hour)
+        for i in --at --lunar --time-cast --method --day-from --margin --save; do
+          [[ $given == *" $i "* ]] && continue 2
+        done
+        ;;
+      --at | --lunar | --time-cast | --method | --day-from | --margin | --save)
+        for i in --month --day --year --hour; do [[ $given == *" $i "* ]] && continue 2; done
+        ;;
+    esac
     case $word in
       --json) [[ $given == *" --detail "* ]] && continue ;;
       --detail) [[ $given == *" --json "* ]] && continue ;;
