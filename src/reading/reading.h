@@ -17,6 +17,7 @@
 #include "reading/rules.h"
 #include "reading/spirits.h"
 #include "reading/text_choice.h"
+#include "reading/timing.h"
 #include "reading/triads.h"
 #include "vocabulary/cycle.h"
 
@@ -81,7 +82,8 @@ struct UseGodReading {
   bool sourceMoves = false, tabooMoves = false;  // a 原神 or a 忌神 moves openly
   bool enemyMoves = false;                       // a 仇神 moves openly
   std::vector<RoleLine> sources, taboos;         // the 原神 and 忌神, bottom first
-  bool rootless = false;  // month-broken and controlled by the day: no 原神 can raise it
+  bool rootless = false;         // month-broken and controlled by the day: no 原神 can raise it
+  std::vector<WhenBranch> when;  // 應期: the branches that the rules point to
 };
 
 // When a void branch that a line holds fills, is clashed and ends: the first day after the
