@@ -657,7 +657,7 @@ int outcome(const JournalCommand& command, Journal& journal, const Environment& 
 
 // How the dated outcomes fell against the timing of their readings.
 int stats(const JournalCommand& command, const Journal& journal, const Environment& env,
-          std::ostream& out, std::ostream& err, const OutputEncoding& encoding) {
+          std::ostream& out, std::ostream& err) {
   TimingTally tally;
   int dated = 0, withoutUseGod = 0, unchecked = 0;
   std::vector<std::string> problems;
@@ -723,7 +723,7 @@ int stats(const JournalCommand& command, const Journal& journal, const Environme
               row("  " + std::string(kTimingRuleWords[r].big5), tally.byRule[r], kOutcomeUnitCount);
       text += row(std::string("日月年都不在所列的應期"_big5), {tally.none}, 1);
     }
-    out << printedIn(encoding, text);
+    out << text;
   }
   const int status = written(command.json ? env.out : out, err, "輸出"_big5);
   for (const std::string& problem : problems) err << "shiheng: " << problem << std::endl;
@@ -853,7 +853,7 @@ int runJournal(const JournalCommand& command, const Environment& env, std::ostre
       case Action::list: return list(command, *journal, env, out, err, encoding);
       case Action::show: return show(command, *journal, env, out, err, encoding);
       case Action::outcome: return outcome(command, *journal, env, err);
-      case Action::stats: return stats(command, *journal, env, out, err, encoding);
+      case Action::stats: return stats(command, *journal, env, out, err);
       case Action::exportAll:
         journal->exportAll(env.out);
         return written(env.out, err, "輸出"_big5);

@@ -827,7 +827,7 @@ constexpr std::string_view kProgramHelp =
     "所指的資料夾、工作目錄、程式旁的 ../share/shiheng/terms 中尋找。\n"
     "\n"
     "日誌：journal list 由新到舊列出存下的盤，show 照原樣再印一次，outcome 記下\n"
-    "應驗的結果（可記多次，--on 記應於哪天），stats 統計結果落在哪些應期，\n"
+    "應驗的結果（可記多次，也可記應於哪天），stats 統計結果落在哪些應期，\n"
     "export 以 JSON Lines 匯出全部，import 匯入（同一條目不會重複），delete\n"
     "刪除。各動作的說明：shiheng journal 動作 --help。\n"_big5;
 
