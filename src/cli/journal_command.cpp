@@ -546,6 +546,31 @@ std::string checkLines(std::string_view cameOn, const TimingCheck& check) {
   return text;
 }
 
+// The document of `journal show --json` with each dated outcome's check: "timing": {"day",
+// "month", "year"}, each {"stemBranch", "rules": [{"rule", "line"}]}, the rules empty where the
+// branch is not listed.
+std::string withTiming(const std::string& document, const OutcomeTiming& timing) {
+  auto json = nlohmann::ordered_json::parse(document, nullptr, false);
+  auto& outcomes = json["outcomes"];
+  for (std::size_t i = 0; i < timing.checks.size() && i < outcomes.size(); ++i) {
+    if (!timing.checks[i]) continue;
+    nlohmann::ordered_json held = nlohmann::ordered_json::object();
+    for (std::size_t unit = 0; unit < kOutcomeUnitCount; ++unit) {
+      const HeldBranch& h = (*timing.checks[i])[unit];
+      nlohmann::ordered_json rules = nlohmann::ordered_json::array();
+      for (const TimingCause& c : h.causes)
+        rules.push_back(
+            {{"rule", kTimingRuleKeys[static_cast<std::size_t>(c.rule)]}, {"line", c.line}});
+      held[std::string(kUnitKeys[unit])] = {
+          {"stemBranch", stemBranchText(h.pillar, Form::traditional)}, {"rules", rules}};
+    }
+    outcomes[i]["timing"] = std::move(held);
+  }
+  std::string text = json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  escapeC1Controls(text);
+  return text + "\n";
+}
+
 int showPicture(const JournalCommand& command, const JournalEntry& e, const Environment& env,
                 std::ostream& err) {
   auto made = madeAgain(e, env);
@@ -578,11 +603,22 @@ int show(const JournalCommand& command, const Journal& journal, const Environmen
         << std::endl;
     return 1;
   };
+  const bool dated = std::any_of(e.outcomes.begin(), e.outcomes.end(),
+                                 [](const Outcome& o) { return !o.cameOn.empty(); });
+  const OutcomeTiming timing = dated ? timingOf(e, env) : OutcomeTiming{};
+  const auto failed = [&](int status) {
+    if (timing.state != OutcomeTiming::State::kFailed) return status;
+    err << "shiheng: " << timing.problem << std::endl;
+    err << "shiheng: "
+        << "無法核對第 "_big5 << e.id << " 號結果的應期。"_big5 << std::endl;
+    return status == 0 ? 1 : status;
+  };
   if (command.json) {
-    const auto document = documentWithOutcomes(e);
+    auto document = documentWithOutcomes(e);
     if (!document) return damaged("JSON 文件"_big5);
+    if (timing.state == OutcomeTiming::State::kChecked) *document = withTiming(*document, timing);
     env.out << *document;
-    return written(env.out, err, "輸出"_big5);
+    return failed(written(env.out, err, "輸出"_big5));
   }
   if (command.detail && e.detail.empty()) {
     err << "shiheng: "
@@ -594,9 +630,6 @@ int show(const JournalCommand& command, const Journal& journal, const Environmen
   if (!intact(printed)) return damaged("盤面"_big5);
   const StoredText stored(encoding);
   printWithQuestion(out, printed, stored(e.question));
-  const bool dated = std::any_of(e.outcomes.begin(), e.outcomes.end(),
-                                 [](const Outcome& o) { return !o.cameOn.empty(); });
-  const OutcomeTiming timing = dated ? timingOf(e, env) : OutcomeTiming{};
   if (!e.outcomes.empty()) {
     out << "\n結果：\n"_big5;
     for (std::size_t i = 0; i < e.outcomes.size(); ++i) {
@@ -619,14 +652,7 @@ int show(const JournalCommand& command, const Journal& journal, const Environmen
       }
     }
   }
-  if (timing.state == OutcomeTiming::State::kFailed) {
-    const int status = written(out, err, "輸出"_big5);
-    err << "shiheng: " << timing.problem << std::endl;
-    err << "shiheng: "
-        << "無法核對第 "_big5 << e.id << " 號結果的應期。"_big5 << std::endl;
-    return status == 0 ? 1 : status;
-  }
-  return written(out, err, "輸出"_big5);
+  return failed(written(out, err, "輸出"_big5));
 }
 
 // The confirmations go where --save's does: on standard error, in the locale's character set.
