@@ -46,7 +46,9 @@ DatedMoment dateInstant(const Instant& instant, const DataPlaces& places) {
        stemBranchOf(calendar.dayPillar().at(key)), stemBranchOf(calendar.hourPillar().at(key))},
       calendar.utcOffsetSeconds(),
       localZoneName(),
-      calendar.monthTerms()};
+      calendar.monthTerms(),
+      false,
+      places};
 }
 
 DatedMoment dateDay(boost::gregorian::date date, const DataPlaces& places) {

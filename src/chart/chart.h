@@ -28,6 +28,9 @@ struct DatedMoment {
   std::vector<TermTime> monthTerms{};  // the 節 of the moment's year and the year before
   // The day pillar turns at 23:00 rather than at 00:00 (so from 23:00 it is the next day's).
   bool dayFromElevenPm = false;
+  // Where the data files of later years are read, for the dates of the timing (應期); none where
+  // the terms above are all there is.
+  std::optional<DataPlaces> dataPlaces{};
 };
 
 // The instant as the data files in `places` date it, on the local clock. Throws what the data-file

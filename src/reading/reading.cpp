@@ -350,6 +350,102 @@ void readTriadTies(const Chart& chart, Reading& r) {
   }
 }
 
+// What the timing rules weigh of the use god: its line, its hidden spirit, or the month's or the
+// day's branch.
+TimingFacts timingFacts(const Chart& chart, const Context& c, const Reading& r) {
+  const UseGodReading& u = *r.useGod;
+  TimingFacts f;
+  f.branch = *u.branch;
+  f.line = u.line.value_or(0);
+  const ElementIndex e = u.element;
+  const std::size_t row = u.line ? rowOf(*u.line) : 6;
+  LineReading l;
+  if (u.line && !u.hidden) {
+    const RowReading& rr = r.rows[row];
+    l = rr.primary;
+    f.moving = rr.moving;
+    if (rr.moving) {
+      f.changed = rr.changed.branch;
+      f.change = rr.change;
+    }
+    f.combined = !l.combination.empty();
+  } else {
+    l = u.hidden ? *r.rows[row].hidden : readLine(c, f.branch);
+    f.combined = l.month.has(Tag::kCombines) || l.day.has(Tag::kCombines);
+    for (const RowReading& rr : r.rows)
+      f.combined = f.combined || (rr.moving && combines(rr.primary.branch, f.branch));
+    if (u.hidden) {
+      const RowReading& rr = r.rows[row];
+      f.flying = TimingLine{rr.primary.branch, *u.line, stirs(rr)};
+    } else {
+      // The month's or the day's branch, entombed at the day or in a moving line.
+      const BranchIndex tomb = tombOf(e);
+      bool entombed = tomb != f.branch && r.dayBranch == tomb;
+      for (const RowReading& rr : r.rows)
+        entombed = entombed || (tomb != f.branch && rr.moving && rr.primary.branch == tomb);
+      if (entombed) l.tomb = Tomb{tomb};
+    }
+  }
+  f.strength = l.strength;
+  f.month = l.month;
+  f.day = l.day;
+  f.atDay = l.growth;
+  f.monthBroken = l.monthBroken;
+  f.monthBranch = r.monthBranch;
+  f.isVoid = l.isVoid;
+  f.dayPillar = pillarOf(chart.dated.pillars, Pillar::kDay);
+  if (l.tomb)
+    f.tomb = l.tomb->branch;
+  else if (f.change.has(Change::kToTomb))
+    f.tomb = tombOf(e);
+  f.movingHelps = movingHelps(r, row, e);
+  for (std::size_t other = 0; other < 6; ++other)
+    f.joined =
+        f.joined || (other != row && r.rows[other].moving && r.rows[other].primary.element == e);
+  if (l.day.has(Tag::kControls)) f.controllers.push_back({r.dayBranch, 0, false});
+  for (const int line : u.controlledBy)
+    f.controllers.push_back({r.rows[rowOf(line)].primary.branch, line, true});
+
+  const RowReading& self = r.rows[rowOf(chart.primary.shiYing.self)];
+  f.selfVoid = self.primary.isVoid && !self.primary.voidFilled;
+  f.selfWeak = !strong(self.primary.strength);
+  for (const RoleLine& s : u.sources)
+    if (!s.hidden) {
+      const RowReading& rr = r.rows[rowOf(s.line)];
+      f.sources.push_back({rr.primary.branch, s.line, stirs(rr)});
+    }
+
+  const boost::gregorian::date date = dayPillarDate(chart.dated);
+  for (const Triad& t : r.triads) {
+    if (t.toUseGod != ToUseGod::kMember && t.toUseGod != ToUseGod::kGenerates) continue;
+    if (t.missing) f.triadMissing.push_back(*t.missing);
+    for (const TriadWaitFor& w : t.waits) {
+      int line = 0;
+      for (const TriadBranch& b : t.branches)
+        if (b.branch == w.branch) line = b.line;
+      f.triadCompleting.push_back(
+          {r.dayBranch + static_cast<int>((w.date - date).days()), line, false});
+    }
+  }
+  return f;
+}
+
+void readTiming(const Chart& chart, const Context& c, Reading& r) {
+  UseGodReading& u = *r.useGod;
+  u.when = whenBranches(timingFacts(chart, c, r));
+  const FourPillars& p = chart.dated.pillars;
+  countWhen(u.when, {pillarOf(p, Pillar::kDay), pillarOf(p, Pillar::kMonth).branch,
+                     pillarOf(p, Pillar::kMonth), pillarOf(p, Pillar::kYear)});
+  LaterTerms later;
+  if (chart.dated.dataPlaces)
+    later = [&places = *chart.dated.dataPlaces](int year) {
+      return monthTermsOfYear(year, places);
+    };
+  dateWhen(u.when, dayPillarDate(chart.dated),
+           instantAtOffset(chart.dated.moment, chart.dated.utcOffsetSeconds),
+           chart.dated.utcOffsetSeconds, chart.dated.monthTerms, later);
+}
+
 // 世 towards 應, and the use god towards 世 unless it holds 世.
 void readSelfOther(const Chart& chart, Reading& r) {
   const ShiYing& sy = chart.primary.shiYing;
@@ -463,6 +559,7 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
     for (Triad& t : r.triads) t.toUseGod = toUseGod(r.useGod->element, t.element);
   readTriadTies(chart, r);
   readSelfOther(chart, r);
+  if (r.useGod && r.useGod->branch) readTiming(chart, c, r);
 
   unsigned moving = 0;
   for (int line = 1; line <= 6; ++line)

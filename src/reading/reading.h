@@ -82,8 +82,9 @@ struct UseGodReading {
   bool sourceMoves = false, tabooMoves = false;  // a 原神 or a 忌神 moves openly
   bool enemyMoves = false;                       // a 仇神 moves openly
   std::vector<RoleLine> sources, taboos;         // the 原神 and 忌神, bottom first
-  bool rootless = false;         // month-broken and controlled by the day: no 原神 can raise it
-  std::vector<WhenBranch> when;  // 應期: the branches that the rules point to
+  bool rootless = false;  // month-broken and controlled by the day: no 原神 can raise it
+  // 應期: the branches the timing rules point to, each with its next day, month and year.
+  std::vector<WhenBranch> when;
 };
 
 // When a void branch that a line holds fills, is clashed and ends: the first day after the

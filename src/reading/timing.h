@@ -3,9 +3,13 @@
 #pragma once
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "calendar/local_time.h"
+#include "calendar/solar_term_table.h"
+#include "reading/rules.h"
 #include "vocabulary/cycle.h"
 #include "vocabulary/names.h"
 
@@ -44,5 +48,111 @@ struct WhenBranch {
   WhenMonth month;
   WhenYear year;
 };
+
+// ---- The rules (《增刪卜易·各門類應期總注章》), on what the reading knows of the use god
+
+// A line that a rule reads besides the use god: its branch and its line (0 for the day).
+struct TimingLine {
+  BranchIndex branch;
+  int line = 0;
+  bool moving = false;  // moves openly or is stirred by the day (暗動)
+};
+
+// What the rules weigh. For a hidden use god, its own branch and the line it hides under; for a
+// month or day use god, that branch and line 0.
+struct TimingFacts {
+  BranchIndex branch;
+  int line = 0;
+  bool moving = false;                 // moves openly
+  std::optional<BranchIndex> changed;  // its changed line's branch, when it moves
+  Changes change{};                    // when it moves
+  Strength strength{};                 // by the month
+  Tags month, day;                     // what the month and the day do to it
+  Growth atDay{};                      // its stage at the day
+  bool joined = false;                 // another line of its element moves
+  bool movingHelps = false;            // a moving line generates it or shares its element
+  bool combined = false;               // by the month, the day or a moving line, or 化合
+  std::optional<BranchIndex> tomb;     // entombed at the day, in a moving line, or 化墓
+  bool monthBroken = false;
+  BranchIndex monthBranch;
+  bool isVoid = false;
+  StemBranch dayPillar;                     // whose decade the void is of
+  std::vector<TimingLine> controllers;      // the day and the moving lines that control it
+  bool selfVoid = false, selfWeak = false;  // 世: void (not filled), 休囚死 by the month
+  std::vector<TimingLine> sources;          // the 原神 lines
+  std::optional<TimingLine> flying;         // the flying line of a hidden use god
+  std::vector<BranchIndex> triadMissing;    // of waiting triads that hold or generate it
+  std::vector<TimingLine> triadCompleting;  // the day that completes such a full triad, and the
+                                            // member that waits
+};
+
+// A branch that a rule names, and the line the rule reads.
+struct NamedBranch {
+  BranchIndex branch;
+  int line = 0;
+  friend constexpr bool operator==(const NamedBranch&, const NamedBranch&) = default;
+};
+using NamedBranches = std::vector<NamedBranch>;
+
+// The branches each rule names, none where it does not apply; one function per rule, in the
+// chapter's order.
+NamedBranches stillValueClash(const TimingFacts& f);
+NamedBranches movingCombineValue(const TimingFacts& f);
+NamedBranches prosperousTombClash(const TimingFacts& f);
+NamedBranches weakGenerateProsper(const TimingFacts& f);
+NamedBranches tombClashed(const TimingFacts& f);
+NamedBranches combinedClashed(const TimingFacts& f);
+NamedBranches brokenFilled(const TimingFacts& f);
+NamedBranches voidFilledClashed(const TimingFacts& f);
+NamedBranches controllerControlled(const TimingFacts& f);
+NamedBranches controllerGenerated(const TimingFacts& f);
+NamedBranches advancing(const TimingFacts& f);
+NamedBranches retreating(const TimingFacts& f);
+NamedBranches changedLine(const TimingFacts& f);
+NamedBranches sourceValue(const TimingFacts& f);
+NamedBranches sourceClashed(const TimingFacts& f);
+NamedBranches hiddenSpirit(const TimingFacts& f);
+NamedBranches triadMissing(const TimingFacts& f);
+NamedBranches triadCompleting(const TimingFacts& f);
+
+// Every branch the rules name, once, with all its causes in the chapter's order: the branches
+// that more rules name first, then by the first rule that names them, then as that rule names
+// them. The days, months and years are left to whenDates.
+std::vector<WhenBranch> whenBranches(const TimingFacts& f);
+
+// ---- Branches made dates
+
+// The pillars the counts run from. The month's stem-branch needs the year's stem.
+struct TimingPillars {
+  StemBranch day;
+  BranchIndex month;
+  std::optional<StemBranch> monthPillar;
+  StemBranch year;
+};
+
+// The next day, month and year of each branch, counted from the pillars, without civil dates.
+void countWhen(std::vector<WhenBranch>& when, const TimingPillars& pillars);
+
+// The 節 (as DatedMoment::monthTerms holds them) of a later Gregorian year, from its data file;
+// none when the file is missing or broken.
+using LaterTerms = std::function<std::optional<std::vector<TermTime>>(int year)>;
+
+// The 節 of the data file of `year` in `places`, in time order; none when it cannot serve.
+std::optional<std::vector<TermTime>> monthTermsOfYear(int year, const DataPlaces& places);
+
+// The date of a term `years` after the instant `known` of the same term, on the wall clock of the
+// process's zone, when the mean tropical year places it on one date with an hour to spare either
+// way; none when it falls that close to midnight, where only its data file can tell.
+std::optional<boost::gregorian::date> estimatedTermDate(Instant known, int years);
+
+// The civil dates of counted branches: the day from `castDay` (the day pillar's date); the month
+// from the 節 that begins it and the year from its 立春. A term in `monthTerms` (the 節 of the
+// moment's year and the year before) gives its date; a later one is estimated from the same term
+// there, and read from `later` only when the estimate falls too close to midnight, once a year.
+// Reading a data file costs as much as the rest of the chart, and a timing can name a dozen
+// years. A date that no file gives is left unknown.
+void dateWhen(std::vector<WhenBranch>& when, boost::gregorian::date castDay, Instant moment,
+              int utcOffsetSeconds, const std::vector<TermTime>& monthTerms,
+              const LaterTerms& later);
 
 }  // namespace shiheng

@@ -654,6 +654,28 @@ inline constexpr std::array<NameRow, 3> kTriadWaits{{
     {"入墓", "入墓"},
 }};
 
+// Short names of the timing rules, as the detail view lists them beside a branch.
+inline constexpr std::array<NameRow, kTimingRuleCount> kTimingRules{{
+    {"靜值沖", "静值冲"},
+    {"動合值", "动合值"},
+    {"旺墓沖", "旺墓冲"},
+    {"衰生旺", "衰生旺"},
+    {"沖墓", "冲墓"},
+    {"沖合", "冲合"},
+    {"填破", "填破"},
+    {"空填沖", "空填冲"},
+    {"制剋神", "制克神"},
+    {"剋逢生", "克逢生"},
+    {"進神", "进神"},
+    {"退神", "退神"},
+    {"變爻", "变爻"},
+    {"元神值", "元神值"},
+    {"元神沖", "元神冲"},
+    {"伏神", "伏神"},
+    {"虛一", "虚一"},
+    {"成局", "成局"},
+}};
+
 inline constexpr std::array<NameRow, 6> kTriadSources{{
     {"動", "动"},
     {"暗動", "暗动"},
@@ -776,12 +798,13 @@ inline constexpr auto& kToSelfNames = kWordsOf<names_detail::kToSelves>;
 inline constexpr auto& kCombinationNames = kWordsOf<names_detail::kCombinations>;
 inline constexpr auto& kBondNames = kWordsOf<names_detail::kBonds>;
 inline constexpr auto& kTriadWaitNames = kWordsOf<names_detail::kTriadWaits>;
+inline constexpr auto& kTimingRuleNames = kWordsOf<names_detail::kTimingRules>;
 inline constexpr auto& kTextRuleNames = kWordsOf<names_detail::kTextRules>;
 inline constexpr auto& kUseToBodyNames = kWordsOf<names_detail::kUseToBodies>;
 inline constexpr auto& kToBodyNames = kWordsOf<names_detail::kToBodies>;
 
 // Every table of names, for the checks that walk them all.
-inline constexpr std::array<std::span<const Words>, 38> kAllNames{
+inline constexpr std::array<std::span<const Words>, 39> kAllNames{
     kStemNames,       kBranchNames,      kElementNames,
     kTrigramNames,    kHexagramNames,    kHexagramShortNames,
     kGenerationNames, kRelativeNames,    kBeastNames,
@@ -794,7 +817,7 @@ inline constexpr std::array<std::span<const Words>, 38> kAllNames{
     kFreedNames,      kMovementNames,    kClashHarmonyChangeNames,
     kToSelfNames,     kCombinationNames, kBondNames,
     kTriadWaitNames,  kTextRuleNames,    kUseToBodyNames,
-    kToBodyNames,     kAbleWhyNames,
+    kToBodyNames,     kAbleWhyNames,     kTimingRuleNames,
 };
 
 inline constexpr int kSpiritCount = static_cast<int>(kSpiritNames.size());
@@ -914,6 +937,9 @@ constexpr const Words& words(Bond x) {
 }
 constexpr const Words& words(TriadWait x) {
   return names_detail::of(kTriadWaitNames, x);
+}
+constexpr const Words& words(TimingRule x) {
+  return names_detail::of(kTimingRuleNames, x);
 }
 constexpr const Words& words(TextRule x) {
   return names_detail::of(kTextRuleNames, x);
