@@ -28,6 +28,7 @@
 #include "render/reading_text.h"
 #include "render/svg_chart.h"
 #include "render/text_chart.h"
+#include "render/timing_check_text.h"
 #include "vocabulary/big5.h"
 #include "vocabulary/encoding.h"
 #include "vocabulary/names.h"
@@ -397,39 +398,6 @@ std::variant<Redrawn, std::string> madeAgain(const JournalEntry& e, const Enviro
   return r;
 }
 
-// The chapter's words for each timing rule (各門類應期總注章; 伏神 from 飛伏神章, 虛一待用 and
-// 三合 from 三合章), by TimingRule.
-constexpr std::array<Words, kTimingRuleCount> kTimingRuleWords = {
-    "靜而逢值逢沖"_words,
-    "動而逢合逢值"_words,
-    "太旺者逢墓逢沖"_words,
-    "衰絕者遇生遇旺"_words,
-    "入三墓俱喜衝開"_words,
-    "遇六合亦宜相擊"_words,
-    "月破喜填"_words,
-    "旬空最愛填沖"_words,
-    "大象吉而受克，須待克神受克"_words,
-    "大象凶而受克，須防克者逢生"_words,
-    "化進神，逢值逢合"_words,
-    "化退神，忌值忌沖"_words,
-    "問有應於變爻動爻"_words,
-    "世空元動，須待元神逢值"_words,
-    "世衰元靜，必然是元氣逢沖"_words,
-    "伏神"_words,
-    "虛一待用"_words,
-    "三合成局"_words,
-};
-// Their names in JSON.
-constexpr std::array<std::string_view, kTimingRuleCount> kTimingRuleKeys = {
-    "stillValueClash",      "movingCombineValue",  "prosperousTombClash", "weakGenerateProsper",
-    "tombClashed",          "combinedClashed",     "brokenFilled",        "voidFilledClashed",
-    "controllerControlled", "controllerGenerated", "advancing",           "retreating",
-    "changedLine",          "sourceValue",         "sourceClashed",       "hiddenSpirit",
-    "triadMissing",         "triadCompleting"};
-constexpr std::array<std::string_view, kOutcomeUnitCount> kUnitKeys = {"day", "month", "year"};
-constexpr std::array<std::string_view, kOutcomeUnitCount> kUnitWords = {"日"_big5, "月"_big5,
-                                                                        "年"_big5};
-
 // Whether the saved chart named a use god, as its document says.
 bool savedWithUseGod(const JournalEntry& e) {
   const auto document = nlohmann::json::parse(e.document, nullptr, false);
@@ -505,47 +473,6 @@ OutcomeTiming timingOf(const JournalEntry& e, const Environment& env) {
   return t;
 }
 
-// "靜而逢值逢沖（二爻）、旬空最愛填沖（二爻）" in Big5.
-std::vector<std::string> causeWords(const std::vector<TimingCause>& causes) {
-  std::vector<std::string> words;
-  for (const TimingCause& c : causes) {
-    std::string w(kTimingRuleWords[static_cast<std::size_t>(c.rule)].big5);
-    if (c.line != 0) w.append("（"_big5).append(lineWords(c.line).big5).append("）"_big5);
-    words.push_back(std::move(w));
-  }
-  return words;
-}
-
-// The outcome's check, under its line: for each pillar the rules that listed its branch, wrapped
-// within 80 columns (a Big5 character is two bytes and two columns).
-std::string checkLines(std::string_view cameOn, const TimingCheck& check) {
-  std::string text = std::string("    應於 "_big5) + std::string(cameOn.substr(0, 10));
-  if (cameOn.size() > 10) text += " " + std::string(cameOn.substr(11));
-  text += "\n";
-  for (std::size_t unit = 0; unit < check.size(); ++unit) {
-    const HeldBranch& held = check[unit];
-    std::string line = std::string("      "_big5) + std::string(kUnitWords[unit]) + " " +
-                       std::string(stemBranchText(held.pillar, Form::big5)) + "  ";
-    if (held.causes.empty()) {
-      text += line + std::string("不在所列的應期"_big5) + "\n";
-      continue;
-    }
-    line += std::string(big5Name(held.pillar.branch)) + std::string("："_big5);
-    const std::size_t indent = line.size();
-    const std::vector<std::string> words = causeWords(held.causes);
-    for (std::size_t i = 0; i < words.size(); ++i) {
-      const std::string piece = words[i] + (i + 1 < words.size() ? std::string("、"_big5) : "");
-      if (line.size() > indent && line.size() + piece.size() > 80) {
-        text += line + "\n";
-        line.assign(indent, ' ');
-      }
-      line += piece;
-    }
-    text += line + "\n";
-  }
-  return text;
-}
-
 // The document of `journal show --json` with each dated outcome's check: "timing": {"day",
 // "month", "year"}, each {"stemBranch", "rules": [{"rule", "line"}]}, the rules empty where the
 // branch is not listed.
@@ -561,7 +488,7 @@ std::string withTiming(const std::string& document, const OutcomeTiming& timing)
       for (const TimingCause& c : h.causes)
         rules.push_back(
             {{"rule", kTimingRuleKeys[static_cast<std::size_t>(c.rule)]}, {"line", c.line}});
-      held[std::string(kUnitKeys[unit])] = {
+      held[std::string(kOutcomeUnitKeys[unit])] = {
           {"stemBranch", stemBranchText(h.pillar, Form::traditional)}, {"rules", rules}};
     }
     outcomes[i]["timing"] = std::move(held);
@@ -644,7 +571,7 @@ int show(const JournalCommand& command, const Journal& journal, const Environmen
       writeRaw(out, line + '\n');
       if (o.cameOn.empty()) continue;
       if (const auto& check = timing.checks[i]) {
-        out << checkLines(o.cameOn, *check);
+        out << outcomeCheckText(o.cameOn, *check);
       } else if (timing.state == OutcomeTiming::State::kNoUseGod) {
         out << "    應於 "_big5 << o.cameOn.substr(0, 10)
             << (o.cameOn.size() > 10 ? " " + o.cameOn.substr(11) : "")
@@ -706,7 +633,7 @@ int stats(const JournalCommand& command, const Journal& journal, const Environme
   const auto units = [](const std::array<int, kOutcomeUnitCount>& n) {
     std::string text;
     for (std::size_t u = 0; u < n.size(); ++u)
-      text += (u ? "," : "") + std::string("\"") + std::string(kUnitKeys[u]) +
+      text += (u ? "," : "") + std::string("\"") + std::string(kOutcomeUnitKeys[u]) +
               "\":" + std::to_string(n[u]);
     return text;
   };
@@ -719,37 +646,7 @@ int stats(const JournalCommand& command, const Journal& journal, const Environme
               << units(tally.byRule[r]) << "}";
     env.out << "],\"none\":" << tally.none << "}\n";
   } else {
-    // Big5 first, in columns: a Big5 character is two bytes and two columns wide.
-    std::string text = std::string("有日期的結果 "_big5) + std::to_string(dated) +
-                       std::string(" 則，核對應期 "_big5) + std::to_string(tally.checked) +
-                       std::string(" 則"_big5);
-    if (withoutUseGod > 0)
-      text += std::string("，存下時沒有用神 "_big5) + std::to_string(withoutUseGod) +
-              std::string(" 則"_big5);
-    if (unchecked > 0)
-      text += std::string("，無法核對 "_big5) + std::to_string(unchecked) + std::string(" 則"_big5);
-    text += std::string("。\n"_big5);
-    if (tally.checked > 0) {
-      constexpr std::size_t kLabel = 30;
-      const auto row = [&](std::string label, const std::array<int, kOutcomeUnitCount>& n,
-                           std::size_t columns) {
-        label.resize(std::max(label.size(), kLabel), ' ');
-        for (std::size_t u = 0; u < columns; ++u) {
-          const std::string number = std::to_string(n[u]);
-          label += std::string(number.size() < 6 ? 6 - number.size() : 0, ' ') + number;
-        }
-        return label + "\n";
-      };
-      text += "\n" + std::string(kLabel, ' ');
-      for (const std::string_view unit : kUnitWords) text += std::string("    "_big5) += unit;
-      text += "\n" + row(std::string("落在所列的應期"_big5), tally.listed, kOutcomeUnitCount);
-      for (std::size_t r = 0; r < tally.byRule.size(); ++r)
-        if (tally.byRule[r] != std::array<int, kOutcomeUnitCount>{})
-          text +=
-              row("  " + std::string(kTimingRuleWords[r].big5), tally.byRule[r], kOutcomeUnitCount);
-      text += row(std::string("日月年都不在所列的應期"_big5), {tally.none}, 1);
-    }
-    out << text;
+    out << tallyText({dated, tally.checked, withoutUseGod, unchecked}, tally);
   }
   const int status = written(command.json ? env.out : out, err, "輸出"_big5);
   for (const std::string& problem : problems) err << "shiheng: " << problem << std::endl;
