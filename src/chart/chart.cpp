@@ -48,6 +48,7 @@ DatedMoment dateInstant(const Instant& instant, const DataPlaces& places) {
       localZoneName(),
       calendar.monthTerms(),
       false,
+      {PillarKnown::kWhole, PillarKnown::kWhole, PillarKnown::kWhole, PillarKnown::kWhole},
       places};
 }
 
@@ -57,21 +58,42 @@ DatedMoment dateDay(boost::gregorian::date date, const DataPlaces& places) {
   const auto next = instantReaching(boost::posix_time::ptime(date + boost::gregorian::days(1)));
   if (!next) throw std::invalid_argument("no local clock at the end of the date");
   DatedMoment dated = dateInstant(*next - std::chrono::seconds(1), places);
-  if (dated.moment.date() != date) throw std::invalid_argument("the local clock skips the date");
+  if (!dated.moment || dated.moment->date() != date)
+    throw std::invalid_argument("the local clock skips the date");
+  return dated;
+}
+
+DatedMoment fromPillars(const GivenPillars& given) {
+  DatedMoment dated;
+  const auto set = [&](Pillar p, StemBranch sb, PillarKnown known) {
+    dated.pillars[static_cast<std::size_t>(p)] = sb;
+    dated.known[static_cast<std::size_t>(p)] = known;
+  };
+  set(Pillar::kYear, given.year.value_or(StemBranch{}),
+      given.year ? PillarKnown::kWhole : PillarKnown::kNone);
+  set(Pillar::kMonth,
+      {given.year ? monthStem(given.year->stem, given.month) : StemIndex{}, given.month},
+      given.year ? PillarKnown::kWhole : PillarKnown::kBranch);
+  set(Pillar::kDay, given.day, PillarKnown::kWhole);
+  const BranchIndex hour = given.hour.value_or(BranchIndex{});
+  set(Pillar::kHour, {hourStem(given.day.stem, hour), hour},
+      given.hour ? PillarKnown::kWhole : PillarKnown::kNone);
   return dated;
 }
 
 DatedMoment withDayFromElevenPm(DatedMoment dated) {
-  if (!dated.dayFromElevenPm && dated.moment.time_of_day().hours() == 23)
+  if (!dated.moment) return dated;
+  if (!dated.dayFromElevenPm && dated.moment->time_of_day().hours() == 23)
     dated.pillars[static_cast<std::size_t>(Pillar::kDay)] =
         pillarOf(dated.pillars, Pillar::kDay) + 1;
   dated.dayFromElevenPm = true;
   return dated;
 }
 
-boost::gregorian::date dayPillarDate(const DatedMoment& dated) {
-  boost::gregorian::date date = dated.moment.date();
-  if (dated.dayFromElevenPm && dated.moment.time_of_day().hours() == 23)
+std::optional<boost::gregorian::date> dayPillarDate(const DatedMoment& dated) {
+  if (!dated.moment) return std::nullopt;
+  boost::gregorian::date date = dated.moment->date();
+  if (dated.dayFromElevenPm && dated.moment->time_of_day().hours() == 23)
     date += boost::gregorian::days(1);
   return date;
 }
@@ -80,7 +102,7 @@ Chart makeChart(const DatedMoment& dated, const RollYao& values, const Casting& 
   Chart c{};
   c.dated = dated;
   c.casting = casting;
-  c.lunar = lunarDate(dated.moment.date());
+  if (dated.moment) c.lunar = lunarDate(dated.moment->date());
   c.values = values;
   c.cast = makeCastLines(values);
   c.primary = hexagramOf(c.cast.primaryPattern());

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <boost/date_time/posix_time/ptime.hpp>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,19 +20,59 @@
 
 namespace shiheng {
 
-// The charted moment and its four pillars.
+// How much of a pillar a chart knows. A moment gives all four whole; the pillars alone give what
+// was named, the month's stem only with the year's (五虎遁).
+enum class PillarKnown : std::uint8_t { kNone, kBranch, kWhole };
+
+// The charted moment and its four pillars, or the pillars alone, as the classical cases give
+// them (「未月庚子日」): then there is no moment, no civil date, zone, offset or 節.
 struct DatedMoment {
-  boost::posix_time::ptime moment;  // local wall-clock time
-  FourPillars pillars;
+  std::optional<boost::posix_time::ptime> moment;  // local wall-clock time
+  FourPillars pillars;                             // as far as `known` says
   int utcOffsetSeconds = 0;  // of the wall clock at the moment, daylight saving included
   std::string zone{};        // the IANA name of the zone, else TZ as written; may be empty
   std::vector<TermTime> monthTerms{};  // the 節 of the moment's year and the year before
   // The day pillar turns at 23:00 rather than at 00:00 (so from 23:00 it is the next day's).
   bool dayFromElevenPm = false;
+  std::array<PillarKnown, 4> known{PillarKnown::kWhole, PillarKnown::kWhole, PillarKnown::kWhole,
+                                   PillarKnown::kWhole};  // by Pillar
   // Where the data files of later years are read, for the dates of the timing (應期); none where
   // the terms above are all there is.
   std::optional<DataPlaces> dataPlaces{};
 };
+
+// The pillar when the chart knows it whole, else none.
+constexpr std::optional<StemBranch> knownPillar(const DatedMoment& dated, Pillar p) {
+  if (dated.known[static_cast<std::size_t>(p)] != PillarKnown::kWhole) return std::nullopt;
+  return pillarOf(dated.pillars, p);
+}
+// The pillar's branch when the chart knows it, else none.
+constexpr std::optional<BranchIndex> knownBranch(const DatedMoment& dated, Pillar p) {
+  if (dated.known[static_cast<std::size_t>(p)] == PillarKnown::kNone) return std::nullopt;
+  return pillarOf(dated.pillars, p).branch;
+}
+
+// The pillars a classical case names: always the month's branch and the day, the year and the
+// hour's branch when it names them.
+struct GivenPillars {
+  std::optional<StemBranch> year;
+  BranchIndex month;
+  StemBranch day;
+  std::optional<BranchIndex> hour;
+};
+
+// 五虎遁: the stem of the month `month` in a year of stem `year` (甲己之年丙作首: 丙寅).
+constexpr StemIndex monthStem(StemIndex year, BranchIndex month) {
+  // The year's months run from 寅; each pair of year stems starts them two stems on.
+  return StemIndex(2 * year.place() + 2) + (month - BranchIndex(2));
+}
+// 五鼠遁: the stem of the hour `hour` on a day of stem `day` (甲己還加甲: 甲子).
+constexpr StemIndex hourStem(StemIndex day, BranchIndex hour) {
+  return StemIndex(2 * day.place()) + hour.place();
+}
+
+// A chart's date from the pillars alone: no moment, and the stems that follow from the ones given.
+DatedMoment fromPillars(const GivenPillars& given);
 
 // The instant as the data files in `places` date it, on the local clock. Throws what the data-file
 // loader throws, with its message.
@@ -48,8 +89,8 @@ DatedMoment dateDay(boost::gregorian::date date, const DataPlaces& places);
 DatedMoment withDayFromElevenPm(DatedMoment dated);
 
 // The civil date whose day the day pillar is: the moment's, or the next one from 23:00 where the
-// day turns then.
-boost::gregorian::date dayPillarDate(const DatedMoment& dated);
+// day turns then; none without a moment.
+std::optional<boost::gregorian::date> dayPillarDate(const DatedMoment& dated);
 
 // A hexagram as the chart shows it.
 struct ChartHexagram {
@@ -66,7 +107,8 @@ struct ChartHexagram {
 // Every value the chart shows, columns by chart row (top line first).
 struct Chart {
   DatedMoment dated;
-  std::optional<LunarDate> lunar;  // of the moment's civil date; empty outside the table
+  std::optional<LunarDate> lunar;  // of the moment's civil date; empty outside the table or
+                                   // without a moment
   RollYao values;                  // the cast as drawn, by chart row
   Casting casting;                 // how it was drawn
   CastLines cast;

@@ -353,7 +353,7 @@ std::variant<Redrawn, std::string> madeAgain(const JournalEntry& e, const Enviro
       if (zone.empty()) continue;
       inZone.set(zone);
       DatedMoment d = dateInstant(instant, env.dataPlaces);
-      if (d.moment != *civil || d.utcOffsetSeconds != *offset) continue;
+      if (d.moment != civil || d.utcOffsetSeconds != *offset) continue;
       d.zone = e.zone;
       dated = std::move(d);
       zoneUsed = zone;
@@ -733,9 +733,16 @@ std::optional<std::string> inOutputCharset(const std::string& utf8, const Output
 
 int saveToJournal(const PrintedChart& printed, const Environment& env, std::ostream& err) {
   const Chart& c = printed.chart;
+  // The journal keeps a chart by its moment, which it dates again to show it; the command line
+  // refuses --save with the pillars alone, and no stand-in moment is ever stored.
+  if (!c.dated.moment) {
+    err << "shiheng: "
+        << "只有四柱而沒有時刻的盤不存入日誌。"_big5 << std::endl;
+    return 1;
+  }
   JournalEntry e;
   e.savedAt = utcTimestamp(env.utcNow());
-  e.moment = boost::posix_time::to_iso_extended_string(c.dated.moment);
+  e.moment = boost::posix_time::to_iso_extended_string(*c.dated.moment);
   e.zone = c.dated.zone;
   e.utcOffset = isoUtcOffset(c.dated.utcOffsetSeconds);
   e.question = printed.question;

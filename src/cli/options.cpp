@@ -252,6 +252,36 @@ std::optional<UseWho> useWhoNamed(std::string_view typed) {
   return std::nullopt;
 }
 
+// A pillar as typed, in either script, UTF-8 or Big5: its stem when `stem` asks for one, then its
+// branch, and the pillar's own word after them if the typist wrote it (庚子日, 未月).
+struct TypedPillar {
+  std::optional<StemIndex> stem;
+  BranchIndex branch;
+};
+std::optional<TypedPillar> pillarNamed(std::string_view text, Pillar pillar, bool stem) {
+  const auto take = [&text](const Words& w) {
+    for (const std::string_view form : {w.traditional, w.simplified, w.big5})
+      if (text.starts_with(form)) {
+        text.remove_prefix(form.size());
+        return true;
+      }
+    return false;
+  };
+  TypedPillar typed;
+  if (stem) {
+    for (int i = 0; i < StemIndex::kSize && !typed.stem; ++i)
+      if (take(words(StemIndex(i)))) typed.stem = StemIndex(i);
+    if (!typed.stem) return std::nullopt;
+  }
+  bool branch = false;
+  for (int i = 0; i < BranchIndex::kSize && !branch; ++i)
+    if ((branch = take(words(BranchIndex(i))))) typed.branch = BranchIndex(i);
+  if (!branch) return std::nullopt;
+  take(words(pillar));
+  if (!text.empty()) return std::nullopt;
+  return typed;
+}
+
 }  // namespace
 
 // --numbers with a count of values that it does not take, whether CLI11 or the count says so.
@@ -285,6 +315,11 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   CLI::Option* methodOption = withOneValue(app.add_option("--method", method));
   CLI::Option* lunarOption = withOneValue(app.add_option("--lunar", lunar));
   CLI::Option* dayFromOption = withOneValue(app.add_option("--day-from", dayFrom));
+  std::string monthPillar, dayPillar, yearPillar, hourPillar;
+  CLI::Option* monthOption = withOneValue(app.add_option("--month", monthPillar));
+  CLI::Option* dayOption = withOneValue(app.add_option("--day", dayPillar));
+  CLI::Option* yearOption = withOneValue(app.add_option("--year", yearPillar));
+  CLI::Option* hourOption = withOneValue(app.add_option("--hour", hourPillar));
   // Given twice, these are refused from the arguments themselves: their count is of values.
   CLI::Option* numbersOption = app.add_option("--numbers", numbers)->expected(1, 3);
   CLI::Option* hexagramsOption = app.add_option("--hexagrams", hexagrams)->expected(1, 2);
@@ -305,12 +340,14 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   CLI::Option* helpFlag = app.add_flag("-h,--help")->disable_flag_override();
   CLI::Option* versionFlag = app.add_flag("--version")->disable_flag_override();
   std::vector<CLI::Option*> withValue = {linesOption,  atOption,    questionOption, marginOption,
-                                         methodOption, lunarOption, dayFromOption,  useOption};
+                                         methodOption, lunarOption, dayFromOption,  useOption,
+                                         monthOption,  dayOption,   yearOption,     hourOption};
   std::vector<CLI::Option*> all = {
       linesOption,   atOption,        questionOption,  marginOption, methodOption, lunarOption,
       dayFromOption, timeCastFlag,    useOption,       saveFlag,     utf8Flag,     big5Flag,
       gb18030Flag,   simplifiedFlag,  traditionalFlag, jsonFlag,     svgFlag,      htmlFlag,
-      detailFlag,    conventionsFlag, helpFlag,        versionFlag,  textFlag};
+      detailFlag,    conventionsFlag, helpFlag,        versionFlag,  textFlag,     monthOption,
+      dayOption,     yearOption,      hourOption};
   const std::vector<CLI::Option*> withValues = {numbersOption, hexagramsOption};
   // --utf8, --big5, --gb18030; --simplified, --traditional: of the chart and of the journal's
   std::vector<CLI::Option*> charsetFlags[3] = {{utf8Flag}, {big5Flag}, {gb18030Flag}};
@@ -640,11 +677,75 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
                                      "other。"_big5)};
   }
 
+  // The pillars alone, as the classical cases give them: 未月庚子日.
+  const CLI::Option* pillarOptions[] = {yearOption, monthOption, dayOption, hourOption};
+  if (!journal->parsed() && !options.help &&
+      std::any_of(std::begin(pillarOptions), std::end(pillarOptions),
+                  [](const CLI::Option* o) { return o->count() > 0; })) {
+    struct Typed {
+      const CLI::Option* option;
+      const std::string& value;
+      Pillar pillar;
+      bool stem;
+      std::string_view wanted;
+    };
+    const Typed typedPillars[] = {
+        {yearOption, yearPillar, Pillar::kYear, true, "不是干支：寫年的天干地支，例如 甲辰。"_big5},
+        {monthOption, monthPillar, Pillar::kMonth, false,
+         "不是地支：寫月建的地支，例如 未；月干由 --year 的年干推出。"_big5},
+        {dayOption, dayPillar, Pillar::kDay, true, "不是干支：寫日辰的天干地支，例如 庚子。"_big5},
+        {hourOption, hourPillar, Pillar::kHour, false,
+         "不是地支：寫時辰的地支，例如 午；時干由日干推出。"_big5}};
+    std::array<std::optional<TypedPillar>, 4> pillarsGiven;
+    for (const Typed& t : typedPillars) {
+      if (t.option->count() == 0) continue;
+      const auto p = pillarNamed(typed(t.value), t.pillar, t.stem);
+      if (!p) return OptionError{t.option->get_name() + " ", t.value, std::string(t.wanted)};
+      // 甲子 to 癸亥: a yang stem goes with a yang branch, a yin with a yin.
+      if (p->stem && p->stem->place() % 2 != p->branch.place() % 2)
+        return OptionError{t.option->get_name() + " ", t.value,
+                           std::string("不是六十甲子之一：陽干配陽支、陰干配陰支，例如 庚子、"
+                                       "辛丑。"_big5)};
+      pillarsGiven[static_cast<std::size_t>(t.pillar)] = p;
+    }
+    if (monthOption->count() == 0 || dayOption->count() == 0)
+      return OptionError{std::string("以四柱排盤要有 --month 與 --day（月建與日辰）；少了 "_big5) +
+                             (monthOption->count() == 0 ? "--month" : "--day") +
+                             std::string("。"_big5),
+                         {},
+                         {}};
+    // A chart of no moment: nothing that dates, or casts by, a moment goes with it.
+    for (const CLI::Option* o :
+         {atOption, lunarOption, timeCastFlag, dayFromOption, marginOption, saveFlag})
+      if (o->count() > 0)
+        return OptionError{std::string("以 --month、--day 排的盤沒有時刻，不能與 "_big5) +
+                               o->get_name() +
+                               (o == saveFlag ? std::string(" 同用：日誌以時刻重排存下的盤。"_big5)
+                                              : std::string(" 同用。"_big5)),
+                           {},
+                           {}};
+    if (!options.lines)
+      return OptionError{
+          std::string("以 --month、--day 排的盤要以 --lines、--hexagrams 或 --numbers 起卦："
+                      "沒有時刻，不能隨機起卦。"_big5),
+          {},
+          {}};
+    const auto& y = pillarsGiven[static_cast<std::size_t>(Pillar::kYear)];
+    const auto& d = pillarsGiven[static_cast<std::size_t>(Pillar::kDay)];
+    const auto& h = pillarsGiven[static_cast<std::size_t>(Pillar::kHour)];
+    options.pillars =
+        GivenPillars{y ? std::optional(StemBranch{*y->stem, y->branch}) : std::nullopt,
+                     pillarsGiven[static_cast<std::size_t>(Pillar::kMonth)]->branch,
+                     StemBranch{*d->stem, d->branch}, h ? std::optional(h->branch) : std::nullopt};
+  }
+
   if (!journal->parsed() || options.help) return options;
   for (const CLI::Option* o :
-       {linesOption, atOption, questionOption, marginOption, saveFlag, jsonFlag, svgFlag, htmlFlag,
-        detailFlag, methodOption, lunarOption, dayFromOption, numbersOption, hexagramsOption,
-        timeCastFlag, useOption, conventionsFlag, textFlag})
+       {linesOption, atOption,        questionOption, marginOption,    saveFlag,
+        jsonFlag,    svgFlag,         htmlFlag,       detailFlag,      methodOption,
+        lunarOption, dayFromOption,   numbersOption,  hexagramsOption, timeCastFlag,
+        useOption,   conventionsFlag, textFlag,       monthOption,     dayOption,
+        yearOption,  hourOption})
     if (o->count() > 0)
       return OptionError{
           o->get_name() + std::string(" 是排盤的選項，不能與 journal 同用。"_big5), {}, {}};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart/cast.h"
+#include "chart/chart.h"
 #include "reading/near_boundaries.h"
 #include "vocabulary/names.h"
 #include "vocabulary/quoted.h"
@@ -44,7 +45,9 @@ struct Options {
   Casting casting;  // the method, and the numbers of --numbers (the time cast's come when run)
   std::optional<boost::posix_time::ptime> moment;  // --at or --lunar: this local moment
   std::optional<std::string> lunar;                // --lunar as typed, for its messages
-  bool dayFromElevenPm = false;                    // --day-from 23
+  // --month, --day, --year, --hour: a chart from these pillars alone, without a moment
+  std::optional<GivenPillars> pillars;
+  bool dayFromElevenPm = false;  // --day-from 23
   // --big5, --utf8 or --gb18030 (Charset::other), over the automatic choice
   std::optional<Charset> charset;
   // --simplified or --traditional, over the locale's default

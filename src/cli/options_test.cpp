@@ -413,6 +413,101 @@ TEST(OptionsTest, CastingAndDatingMessagesSayWhatIsWrong) {
   }
 }
 
+// The pillars alone, as the book gives them (未月庚子日占求財，得風天小畜), named in either
+// script, typed in UTF-8 or on a Big5 terminal, with or without the pillar's own word.
+TEST(OptionsTest, PillarsByAnyOfTheirNames) {
+  const struct {
+    std::vector<std::string> args;
+    std::optional<StemBranch> year;
+    BranchIndex month;
+    std::string_view day;
+    std::optional<BranchIndex> hour;
+  } cases[] = {
+      {{"--month", "未", "--day", "庚子"},
+       std::nullopt,
+       branchNamed("未"_big5),
+       "庚子"_big5,
+       std::nullopt},
+      {{"--month", "未月", "--day", "庚子日"},
+       std::nullopt,
+       branchNamed("未"_big5),
+       "庚子"_big5,
+       std::nullopt},
+      {{"--month", std::string("未"_big5), "--day", std::string("庚子日"_big5)},
+       std::nullopt,
+       branchNamed("未"_big5),
+       "庚子"_big5,
+       std::nullopt},
+      {{"--day=壬辰", "--month=亥", "--year", "甲辰年", "--hour", "午时"},  // Simplified 时
+       stemBranchOf("甲辰"_big5),
+       branchNamed("亥"_big5),
+       "壬辰"_big5,
+       branchNamed("午"_big5)},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--hexagrams", "小畜"});
+    SCOPED_TRACE(args[1] + " " + args[3]);
+    const auto parsed = parseOptions(args);
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << messageOf(parsed);
+    const auto& p = std::get<Options>(parsed).pillars;
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->year, c.year);
+    EXPECT_EQ(p->month, c.month);
+    EXPECT_EQ(p->day, stemBranchOf(c.day));
+    EXPECT_EQ(p->hour, c.hour);
+  }
+  EXPECT_FALSE(std::get<Options>(parseOptions({"--lines", "777877"})).pillars);
+}
+
+// What the pillars are refused with: a bad value, a pillar missing, anything that needs a moment,
+// and no cast to chart (there is no moment to cast at random for).
+TEST(OptionsTest, PillarMessagesSayWhatIsWrong) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;  // in UTF-8
+  } cases[] = {
+      {{"--month", "未", "--day", "甲丑", "--lines", "777877"}, "--day [甲丑]不是六十甲子之一"},
+      {{"--month", "甲", "--day", "庚子", "--lines", "777877"}, "--month [甲]不是地支"},
+      {{"--month", "辛未", "--day", "庚子", "--lines", "777877"}, "--month [辛未]不是地支"},
+      {{"--month", "未", "--day", "庚", "--lines", "777877"}, "--day [庚]不是干支"},
+      {{"--month", "未", "--day", "庚子月", "--lines", "777877"}, "--day [庚子月]不是干支"},
+      {{"--month", "未", "--day", "庚子", "--year", "未", "--lines", "777877"},
+       "--year [未]不是干支"},
+      {{"--month", "未", "--day", "庚子", "--hour", "丙子", "--lines", "777877"},
+       "--hour [丙子]不是地支"},
+      {{"--month", "未", "--lines", "777877"},
+       "以四柱排盤要有 --month 與 --day（月建與日辰）；少了 --day。"},
+      {{"--day", "庚子", "--year", "甲辰", "--lines", "777877"},
+       "以四柱排盤要有 --month 與 --day（月建與日辰）；少了 --month。"},
+      {{"--month", "未", "--day", "庚子", "--lines", "777877", "--at", "2024-01-01 10:00"},
+       "以 --month、--day 排的盤沒有時刻，不能與 --at 同用。"},
+      {{"--month", "未", "--day", "庚子", "--lines", "777877", "--lunar", "2024-01-01 10:00"},
+       "以 --month、--day 排的盤沒有時刻，不能與 --lunar 同用。"},
+      {{"--month", "未", "--day", "庚子", "--time-cast"},
+       "以 --month、--day 排的盤沒有時刻，不能與 --time-cast 同用。"},
+      {{"--month", "未", "--day", "庚子", "--lines", "777877", "--save"},
+       "以 --month、--day 排的盤沒有時刻，不能與 --save 同用"},
+      {{"--month", "未", "--day", "庚子", "--lines", "777877", "--day-from", "23"},
+       "以 --month、--day 排的盤沒有時刻，不能與 --day-from 同用。"},
+      {{"--month", "未", "--day", "庚子"}, "以 --month、--day 排的盤要以 --lines、--hexagrams"},
+      {{"--month", "未", "--day", "庚子", "--method", "coins"},
+       "以 --month、--day 排的盤要以 --lines、--hexagrams"},
+      {{"--month", "未", "--month", "申", "--day", "庚子", "--lines", "777877"},
+       "--month 給了 2 次"},
+      {{"journal", "list", "--month", "未"}, "[--month]不是認得的參數"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const auto parsed = parseOptions(c.args);
+    ASSERT_TRUE(std::holds_alternative<OptionError>(parsed));
+    const OptionError& e = std::get<OptionError>(parsed);
+    const std::string message =
+        toUtf8(e.lead) + (e.argument ? "[" + *e.argument + "]" : "") + toUtf8(e.tail);
+    EXPECT_TRUE(message.starts_with(c.message)) << message;
+  }
+}
+
 // Every way of casting, each with what it settles on the command line.
 TEST(OptionsTest, CastingMethods) {
   const struct {

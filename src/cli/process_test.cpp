@@ -123,7 +123,9 @@ TEST_F(ProcessTest, TheDetailViewFollowsTheChart) {
   EXPECT_TRUE(conventions.out.starts_with(chart)) << toUtf8(conventions.out);
   EXPECT_NE(conventions.out.find("\n用神：妻財　月建寅木（取月建）"_big5), std::string::npos)
       << toUtf8(conventions.out);
-  EXPECT_TRUE(conventions.out.ends_with("辰戌丑未月為土。\n"_big5)) << toUtf8(conventions.out);
+  EXPECT_NE(conventions.out.find("\n應期：申　3月9日 壬申"_big5), std::string::npos)
+      << toUtf8(conventions.out);
+  EXPECT_TRUE(conventions.out.ends_with("近子夜者讀該年之檔。\n"_big5)) << toUtf8(conventions.out);
 }
 
 // The margin widens or silences the near-boundary notes of the JSON; --detail adds nothing to it.

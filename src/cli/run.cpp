@@ -74,7 +74,8 @@ std::optional<DatedMoment> dateMoment(Instant instant, const Environment& env, s
 // The time cast's numbers at the dated moment: the lunar year's branch, month and day (the next
 // day's from 23:00 when the day turns then), and the hour's branch; empty outside the lunar table.
 std::optional<std::vector<std::int64_t>> timeCastNumbers(const DatedMoment& dated) {
-  const auto lunar = lunarDate(dayPillarDate(dated));
+  const auto date = dayPillarDate(dated);
+  const auto lunar = date ? lunarDate(*date) : std::nullopt;
   if (!lunar) return std::nullopt;
   const std::int64_t yearBranch = ((lunar->year - 4) % 12 + 12) % 12 + 1;  // 1984 was 甲子
   return std::vector<std::int64_t>{yearBranch, lunar->month, lunar->day,
@@ -197,14 +198,21 @@ int run(const std::vector<std::string>& args, const Environment& env) {
     return saveToJournal({chart, question, text.str(), std::move(*json), detail.str()}, env, err);
   };
 
-  if (const std::string warning = tzWarning(); !warning.empty())
-    err << "shiheng: " << warning << std::flush;
-  const auto instant = instantToChart(*options, env, err);
-  if (!instant) return 2;
-  // Dated before anything is printed: a moment that cannot be dated leaves standard output empty.
-  auto dated = dateMoment(*instant, env, err);
-  if (!dated) return 1;
-  if (options->dayFromElevenPm) dated = withDayFromElevenPm(*dated);
+  std::optional<DatedMoment> dated;
+  if (options->pillars) {
+    // The pillars alone: no clock, no zone and no data files are asked.
+    dated = fromPillars(*options->pillars);
+  } else {
+    if (const std::string warning = tzWarning(); !warning.empty())
+      err << "shiheng: " << warning << std::flush;
+    const auto instant = instantToChart(*options, env, err);
+    if (!instant) return 2;
+    // Dated before anything is printed: a moment that cannot be dated leaves standard output
+    // empty.
+    dated = dateMoment(*instant, env, err);
+    if (!dated) return 1;
+    if (options->dayFromElevenPm) dated = withDayFromElevenPm(*dated);
+  }
   const auto cast = castFor(*options, *dated, env, err);
   if (!cast) return 1;
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -315,6 +316,33 @@ TEST_F(RunTest, TheSimplifiedChartUsesTheMainlandsWords) {
   const Outcome traditional = run({"--utf8", "--hexagrams", "天山遁"}, "UTF-8", true);
   for (const char* word : {"西元 2024 年", "【六獸】", "天山遯"})
     EXPECT_NE(traditional.out.find(word), std::string::npos) << word << "\n" << traditional.out;
+}
+
+// The pillars alone chart without the clock and without the data files, in every form; the
+// same options with a moment's are refused before anything is printed.
+TEST_F(RunTest, PillarsAloneNeedNoClockAndNoDataFiles) {
+  std::filesystem::remove_all(dir_.path());  // no data file at all
+  const std::vector<std::string> book = {"--month", "未", "--day", "庚子", "--hexagrams", "小畜"};
+  const auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), book.begin(), book.end());
+    return run(more, "UTF-8", false);
+  };
+  const Outcome plain = with({"--big5"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+  EXPECT_NE(plain.out.find("　未月 庚子日 \n"_big5), std::string::npos) << toUtf8(plain.out);
+  for (const std::vector<std::string>& form :
+       {std::vector<std::string>{"--detail", "--use", "妻財"}, {"--json"}, {"--svg"}, {"--html"}}) {
+    SCOPED_TRACE(form[0]);
+    const Outcome o = with(form);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out.find("2024"), std::string::npos);  // nothing of the clock's moment
+  }
+  const Outcome refused = with({"--at", "2024-03-01 10:30"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("--at"), std::string::npos);
 }
 
 }  // namespace

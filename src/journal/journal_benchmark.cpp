@@ -46,7 +46,7 @@ JournalEntry printedEntry(int n) {
   JournalEntry e;
   e.savedAt = utcTimestamp(1704038400 + n);
   e.moment =
-      boost::posix_time::to_iso_extended_string(kMoment.moment + boost::posix_time::minutes(n));
+      boost::posix_time::to_iso_extended_string(*kMoment.moment + boost::posix_time::minutes(n));
   e.zone = "Asia/Taipei";
   e.utcOffset = "+08:00";
   e.question = "第 " + std::to_string(n) + " 問：這份工作能否談成？";

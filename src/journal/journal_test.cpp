@@ -46,7 +46,7 @@ JournalEntry sampleEntry(int minute, std::string question = "這份工作能否�
   printChart(text, chart);
   JournalEntry e;
   e.savedAt = utcTimestamp(1704038400 + minute * 60);
-  e.moment = boost::posix_time::to_iso_extended_string(dated.moment);
+  e.moment = boost::posix_time::to_iso_extended_string(*dated.moment);
   e.zone = "Asia/Taipei";
   e.utcOffset = "+08:00";
   e.question = std::move(question);

@@ -320,7 +320,6 @@ void readBookTags(const Chart& chart, Reading& r) {
 // Each triad towards the use god (用神入局 when it is a member) and 世, and what its members wait
 // for.
 void readTriadTies(const Chart& chart, Reading& r) {
-  const boost::gregorian::date date = dayPillarDate(chart.dated);
   const int self = chart.primary.shiYing.self;
   const ElementIndex selfElement = r.rows[rowOf(self)].primary.element;
   const int useLine = r.useGod && r.useGod->line && !r.useGod->hidden ? *r.useGod->line : 0;
@@ -343,7 +342,7 @@ void readTriadTies(const Chart& chart, Reading& r) {
       const auto w = memberWait(l.branch, l.isVoid && !l.voidFilled, l.monthBroken, tomb);
       // On the day that ends it the member waits no more: 臨日 is not void, 實破之日則不破.
       if (const int steps = w ? w->day - r.dayBranch : 0; steps > 0)
-        t.waits.push_back({l.branch, w->because, date + boost::gregorian::days(steps)});
+        t.waits.push_back({l.branch, w->because, dayAfter(chart.dated, steps)});
     }
     t.toSelf = toSelf(t.element, selfElement, selfIn);
     if (useIn) t.toUseGod = ToUseGod::kMember;
@@ -415,7 +414,6 @@ TimingFacts timingFacts(const Chart& chart, const Context& c, const Reading& r) 
       f.sources.push_back({rr.primary.branch, s.line, stirs(rr)});
     }
 
-  const boost::gregorian::date date = dayPillarDate(chart.dated);
   for (const Triad& t : r.triads) {
     if (t.toUseGod != ToUseGod::kMember && t.toUseGod != ToUseGod::kGenerates) continue;
     if (t.missing) f.triadMissing.push_back(*t.missing);
@@ -423,8 +421,7 @@ TimingFacts timingFacts(const Chart& chart, const Context& c, const Reading& r) 
       int line = 0;
       for (const TriadBranch& b : t.branches)
         if (b.branch == w.branch) line = b.line;
-      f.triadCompleting.push_back(
-          {r.dayBranch + static_cast<int>((w.date - date).days()), line, false});
+      f.triadCompleting.push_back({r.dayBranch + w.day.inDays, line, false});
     }
   }
   return f;
@@ -433,17 +430,16 @@ TimingFacts timingFacts(const Chart& chart, const Context& c, const Reading& r) 
 void readTiming(const Chart& chart, const Context& c, Reading& r) {
   UseGodReading& u = *r.useGod;
   u.when = whenBranches(timingFacts(chart, c, r));
-  const FourPillars& p = chart.dated.pillars;
-  countWhen(u.when, {pillarOf(p, Pillar::kDay), pillarOf(p, Pillar::kMonth).branch,
-                     pillarOf(p, Pillar::kMonth), pillarOf(p, Pillar::kYear)});
+  const DatedMoment& d = chart.dated;
+  countWhen(u.when, {pillarOf(d.pillars, Pillar::kDay), pillarOf(d.pillars, Pillar::kMonth).branch,
+                     knownPillar(d, Pillar::kMonth), knownPillar(d, Pillar::kYear)});
+  // The pillars alone give no civil dates.
+  if (!d.moment) return;
   LaterTerms later;
-  if (chart.dated.dataPlaces)
-    later = [&places = *chart.dated.dataPlaces](int year) {
-      return monthTermsOfYear(year, places);
-    };
-  dateWhen(u.when, dayPillarDate(chart.dated),
-           instantAtOffset(chart.dated.moment, chart.dated.utcOffsetSeconds),
-           chart.dated.utcOffsetSeconds, chart.dated.monthTerms, later);
+  if (d.dataPlaces)
+    later = [&places = *d.dataPlaces](int year) { return monthTermsOfYear(year, places); };
+  dateWhen(u.when, *dayPillarDate(d), instantAtOffset(*d.moment, d.utcOffsetSeconds),
+           d.utcOffsetSeconds, d.monthTerms, later);
 }
 
 // 世 towards 應, and the use god towards 世 unless it holds 世.
@@ -476,23 +472,27 @@ void readSummary(const Chart& chart, Reading& r) {
   r.outerChange =
       trigramChange(outerTrigram(chart.primary.pattern), outerTrigram(chart.changed.pattern));
 
-  const StemBranch day = pillarOf(chart.dated.pillars, Pillar::kDay);
-  const boost::gregorian::date date = dayPillarDate(chart.dated);
   for (const BranchIndex v : r.voids) {
     bool held = false;
     for (const RowReading& rr : r.rows)
       held = held || rr.primary.branch == v || (rr.moving && rr.changed.branch == v) ||
              (rr.hidden && rr.hidden->branch == v);
     if (!held) continue;
-    const VoidDays d = voidDays(day, v);
-    std::optional<boost::gregorian::date> clash;
-    if (d.clash) clash = date + boost::gregorian::days(*d.clash);
+    const VoidDays d = voidDays(pillarOf(chart.dated.pillars, Pillar::kDay), v);
+    std::optional<WhenDay> clash;
+    if (d.clash) clash = dayAfter(chart.dated, *d.clash);
     r.voidTiming.push_back(
-        {v, date + boost::gregorian::days(d.fill), clash, date + boost::gregorian::days(d.leave)});
+        {v, dayAfter(chart.dated, d.fill), clash, dayAfter(chart.dated, d.leave)});
   }
 }
 
 }  // namespace
+
+WhenDay dayAfter(const DatedMoment& dated, int days) {
+  WhenDay d{days, pillarOf(dated.pillars, Pillar::kDay) + days, std::nullopt};
+  if (const auto date = dayPillarDate(dated)) d.date = *date + boost::gregorian::days(days);
+  return d;
+}
 
 Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho> use) {
   const StemBranch day = pillarOf(chart.dated.pillars, Pillar::kDay);
@@ -543,11 +543,14 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
       r.bodyLines.push_back(line);
 
   r.marginMinutes = marginMinutes;
-  r.nearBoundaries = nearBoundaries(
-      chart.dated.monthTerms, instantAtOffset(chart.dated.moment, chart.dated.utcOffsetSeconds),
-      chart.dated.pillars, marginMinutes, chart.dated.dayFromElevenPm ? 23 : 0);
-  if (!chart.dated.dayFromElevenPm && chart.dated.moment.time_of_day().hours() == 23)
-    r.dayFromElevenPm = day + 1;
+  // Pillars given without a moment have no boundaries near and no hour of the clock.
+  if (const auto& moment = chart.dated.moment) {
+    r.nearBoundaries = nearBoundaries(
+        chart.dated.monthTerms, instantAtOffset(*moment, chart.dated.utcOffsetSeconds),
+        chart.dated.pillars, marginMinutes, chart.dated.dayFromElevenPm ? 23 : 0);
+    if (!chart.dated.dayFromElevenPm && moment->time_of_day().hours() == 23)
+      r.dayFromElevenPm = day + 1;
+  }
 
   readSummary(chart, r);
   if (use) {

@@ -88,12 +88,13 @@ struct UseGodReading {
 };
 
 // When a void branch that a line holds fills, is clashed and ends: the first day after the
-// chart's of its branch (填實), of the branch that clashes it (沖空), and the next 甲 day (出空).
+// chart's of its branch (填實), of the branch that clashes it (沖空), and the next 甲 day (出空);
+// each with its date when the chart has a moment.
 struct VoidTiming {
   BranchIndex branch;
-  boost::gregorian::date fill;
-  std::optional<boost::gregorian::date> clash;  // none once the decade's clashing day has passed
-  boost::gregorian::date leave;
+  WhenDay fill;
+  std::optional<WhenDay> clash;  // none once the decade's clashing day has passed
+  WhenDay leave;
 };
 
 // 世 towards 應, and the use god towards 世 (none when there is no use god or it holds 世).
@@ -131,6 +132,10 @@ struct Reading {
   TextChoice text;                         // which of the classic's words to read
   std::optional<PlumBlossom> plumBlossom;  // 體用, for a cast with one moving line
 };
+
+// The day `days` after the chart's day pillar: its stem-branch, and its date when the chart has a
+// moment.
+WhenDay dayAfter(const DatedMoment& dated, int days);
 
 Reading makeReading(const Chart& chart, int marginMinutes = kDefaultMarginMinutes,
                     std::optional<UseWho> use = std::nullopt);

@@ -324,9 +324,39 @@ TEST_F(ReadingTest, VoidTimingAcrossTheMonthEnd) {
       moment("2024-02-27 10:30:00", "甲辰"_big5, "丙寅"_big5, "辛酉"_big5, "癸巳"_big5), "877779"));
   ASSERT_EQ(r.voidTiming.size(), 1u);
   EXPECT_EQ(nameOf(r.voidTiming[0].branch), "丑");
-  EXPECT_EQ(boost::gregorian::to_iso_extended_string(r.voidTiming[0].fill), "2024-03-02");
+  EXPECT_EQ(boost::gregorian::to_iso_extended_string(*r.voidTiming[0].fill.date), "2024-03-02");
   EXPECT_FALSE(r.voidTiming[0].clash);
-  EXPECT_EQ(boost::gregorian::to_iso_extended_string(r.voidTiming[0].leave), "2024-03-01");
+  EXPECT_EQ(boost::gregorian::to_iso_extended_string(*r.voidTiming[0].leave.date), "2024-03-01");
+}
+
+// 未月庚子日, 風天小畜 (求財章's case): with no moment the void's days are counted and named, not
+// dated, and nothing is near a boundary. 庚子 is of the 甲午 decade, void 辰巳: 辰 on 三爻 fills
+// on 甲辰, the 4th day, and 巳 on 五爻 on 乙巳, the 5th; their clashing days 戌 and 亥 fall past
+// the decade's end on 甲辰, the 4th.
+TEST_F(ReadingTest, PillarsAloneCountTheDaysWithoutDates) {
+  const DatedMoment d =
+      fromPillars({std::nullopt, branchNamed("未"_big5), stemBranchOf("庚子"_big5), std::nullopt});
+  const Reading r = makeReading(makeChart(d, *castFromLineNumbers("777877")), 15);
+  EXPECT_TRUE(r.nearBoundaries.empty());
+  EXPECT_FALSE(r.dayFromElevenPm);
+  EXPECT_EQ(nameOf(r.monthBranch), "未");
+  ASSERT_EQ(r.voidTiming.size(), 2u);
+  const struct {
+    const char* branch;
+    int fill;
+    std::string_view fillDay;
+  } expected[] = {{"辰", 4, "甲辰"_big5}, {"巳", 5, "乙巳"_big5}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const VoidTiming& v = r.voidTiming[i];
+    SCOPED_TRACE(expected[i].branch);
+    EXPECT_EQ(nameOf(v.branch), expected[i].branch);
+    EXPECT_EQ(v.fill.inDays, expected[i].fill);
+    EXPECT_EQ(v.fill.stemBranch, stemBranchOf(expected[i].fillDay));
+    EXPECT_FALSE(v.fill.date);
+    EXPECT_FALSE(v.clash);
+    EXPECT_EQ(v.leave.inDays, 4);
+    EXPECT_FALSE(v.leave.date);
+  }
 }
 
 // The four casts where the reading departed from 《增刪卜易》.
@@ -336,9 +366,11 @@ TEST_F(ReadingTest, CastsMendedByTheBook) {
   const Reading voids = makeReading(chartOf(
       moment("2025-07-28 09:00:00", "乙巳"_big5, "癸未"_big5, "戊戌"_big5, "丁巳"_big5), "977787"));
   ASSERT_EQ(voids.voidTiming.size(), 2u);
-  EXPECT_EQ(boost::gregorian::to_iso_extended_string(*voids.voidTiming[0].clash), "2025-07-28");
-  EXPECT_EQ(boost::gregorian::to_iso_extended_string(*voids.voidTiming[1].clash), "2025-07-29");
-  for (const VoidTiming& v : voids.voidTiming) EXPECT_LE(*v.clash, v.leave);
+  EXPECT_EQ(boost::gregorian::to_iso_extended_string(*voids.voidTiming[0].clash->date),
+            "2025-07-28");
+  EXPECT_EQ(boost::gregorian::to_iso_extended_string(*voids.voidTiming[1].clash->date),
+            "2025-07-29");
+  for (const VoidTiming& v : voids.voidTiming) EXPECT_LE(v.clash->inDays, v.leave.inDays);
 
   // 788987 at 2025-01-08 09:00, 丑 month, 丑 day: 世 未 is month-broken, so the day's clash breaks
   // it (暗動章: 靜爻休囚日辰沖之為破); nothing helps it, so the break is true.
@@ -373,10 +405,10 @@ TEST_F(ReadingTest, CastsMendedByTheBook) {
   ASSERT_EQ(t.waits.size(), 2u);
   EXPECT_EQ(nameOf(t.waits[0].branch), "寅");
   EXPECT_EQ(t.waits[0].because, TriadWait::kVoid);
-  EXPECT_EQ(boost::gregorian::to_iso_extended_string(t.waits[0].date), "2024-04-20");
+  EXPECT_EQ(boost::gregorian::to_iso_extended_string(*t.waits[0].day.date), "2024-04-20");
   EXPECT_EQ(nameOf(t.waits[1].branch), "戌");
   EXPECT_EQ(t.waits[1].because, TriadWait::kBroken);
-  EXPECT_EQ(boost::gregorian::to_iso_extended_string(t.waits[1].date), "2024-04-28");
+  EXPECT_EQ(boost::gregorian::to_iso_extended_string(*t.waits[1].day.date), "2024-04-28");
   EXPECT_EQ(fire.rows[0].primary.breakKind, BreakKind::kFalse);  // 戌 moves
   EXPECT_EQ(fire.clashHarmonyChange, ClashHarmonyChange::kClashToHarmony);
   // 世 戌 and 應 辰: both 土, and they clash; the use god 午 generates 世.

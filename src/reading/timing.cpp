@@ -154,14 +154,13 @@ NamedBranches sourceClashed(const TimingFacts& f) {
   return out;
 }
 
-// 飛伏神章: a hidden use god comes out on its own branch, or when its flying line is clashed away
-// (「伏神…逢值逢沖」, 「飛神受沖」).
+// 飛伏神章: a hidden use god comes out on its own branch, or when its flying line is clashed away.
 NamedBranches hiddenSpirit(const TimingFacts& f) {
   if (!f.flying) return {};
   return {{f.branch, f.line}, {f.flying->branch + 6, f.flying->line}};
 }
 
-// 虛一待用: 「三合…虛一待用」, the branch a waiting triad lacks.
+// 三合章's 虛一待用: the branch a waiting triad lacks.
 NamedBranches triadMissing(const TimingFacts& f) {
   NamedBranches out;
   for (const BranchIndex b : f.triadMissing) out.push_back({b, 0});
@@ -191,7 +190,8 @@ std::vector<WhenBranch> whenBranches(const TimingFacts& f) {
     for (const NamedBranch& n : kRules[r](f)) {
       auto at = std::find_if(when.begin(), when.end(),
                              [&](const WhenBranch& w) { return w.branch == n.branch; });
-      if (at == when.end()) at = when.insert(when.end(), WhenBranch{n.branch, {}, {}, {}, {}});
+      if (at == when.end())
+        at = when.insert(when.end(), WhenBranch{n.branch, {}, {}, {}, std::nullopt});
       const TimingCause cause{rule, n.line};
       if (std::find(at->causes.begin(), at->causes.end(), cause) == at->causes.end())
         at->causes.push_back(cause);
@@ -215,8 +215,11 @@ void countWhen(std::vector<WhenBranch>& when, const TimingPillars& p) {
     w.month.inMonths = w.branch - p.month;
     w.month.stemBranch = std::nullopt;
     if (p.monthPillar) w.month.stemBranch = *p.monthPillar + w.month.inMonths;
-    w.year.inYears = w.branch - p.year.branch;
-    w.year.stemBranch = p.year + w.year.inYears;
+    w.year.reset();
+    if (p.year) {
+      const int years = w.branch - p.year->branch;
+      w.year = WhenYear{years, *p.year + years, std::nullopt};
+    }
   }
 }
 
@@ -274,17 +277,24 @@ void dateWhen(std::vector<WhenBranch>& when, boost::gregorian::date castDay, Ins
               int utcOffsetSeconds, const std::vector<TermTime>& monthTerms,
               const LaterTerms& later) {
   std::map<int, std::optional<std::vector<TermTime>>> loaded;
-  const auto date = [&](Instant at) { return dateOf(at, utcOffsetSeconds); };
-  // The date of `term` of `year`, `years` after `known`, the same term: by the mean year where
-  // that is sure, else from the year's file, read once.
-  const auto laterDate = [&](const TermTime& known, int years,
-                             int year) -> std::optional<boost::gregorian::date> {
-    if (const auto sure = estimatedTermDate(known.at, years)) return sure;
+  // The dates of the terms of the list, each found once: the wall clock is asked for each.
+  std::array<std::optional<boost::gregorian::date>, 24> known{};
+  const auto knownDate = [&](std::size_t i) {
+    if (i >= known.size()) return dateOf(monthTerms[i].at, utcOffsetSeconds);
+    if (!known[i]) known[i] = dateOf(monthTerms[i].at, utcOffsetSeconds);
+    return *known[i];
+  };
+  // The date of the term `years` after the list's term `i`, the same term: by the mean year where
+  // that is sure, else from its year's file, read once.
+  const auto laterDate = [&](std::size_t i, int years) -> std::optional<boost::gregorian::date> {
+    const TermTime& t = monthTerms[i];
+    if (const auto sure = estimatedTermDate(t.at, years)) return sure;
+    const int year = static_cast<int>(knownDate(i).year()) + years;
     auto at = loaded.find(year);
     if (at == loaded.end()) at = loaded.emplace(year, later ? later(year) : std::nullopt).first;
     if (at->second)
-      for (const TermTime& t : *at->second)
-        if (t.term == known.term) return date(t.at);
+      for (const TermTime& l : *at->second)
+        if (l.term == t.term) return dateOf(l.at, utcOffsetSeconds);
     return std::nullopt;
   };
   // The month and the year the moment is in: the last 節 and the last 立春 reached.
@@ -293,27 +303,24 @@ void dateWhen(std::vector<WhenBranch>& when, boost::gregorian::date castDay, Ins
     month = i;
     if (monthTerms[i].term == kSpringTerm) spring = i;
   }
-  constexpr std::size_t kYear = 12;  // 節 in a year
+  constexpr std::size_t kYear = 12;  // 節 in a year; the list runs on without a gap
   for (WhenBranch& w : when) {
     w.day.date = castDay + boost::gregorian::days(w.day.inDays);
     if (month) {
-      // The 節 run on without a gap: the month inMonths later begins at the one as many places
-      // on, in the list or a year after the one twelve places back.
+      // The month inMonths later begins at the 節 as many places on in the list, or a year after
+      // the one twelve places back.
       const std::size_t k = *month + static_cast<std::size_t>(w.month.inMonths);
-      if (k < monthTerms.size()) {
-        if (branchOfTerm(monthTerms[k].term) == w.branch) w.month.from = date(monthTerms[k].at);
-      } else if (k >= kYear && k - kYear < monthTerms.size()) {
-        const TermTime& known = monthTerms[k - kYear];
-        if (branchOfTerm(known.term) == w.branch)
-          w.month.from = laterDate(known, 1, static_cast<int>(date(known.at).year()) + 1);
-      }
+      const std::size_t i = k < monthTerms.size() ? k : k - kYear;
+      if (i < monthTerms.size() && branchOfTerm(monthTerms[i].term) == w.branch)
+        w.month.from = i == k ? knownDate(i) : laterDate(i, 1);
     }
-    if (spring) {
-      const TermTime& known = monthTerms[*spring];
-      const int year = static_cast<int>(date(known.at).year()) + w.year.inYears;
-      for (const TermTime& t : monthTerms)
-        if (t.term == kSpringTerm && date(t.at).year() == year) w.year.from = date(t.at);
-      if (!w.year.from) w.year.from = laterDate(known, w.year.inYears, year);
+    if (spring && w.year) {
+      const auto years = static_cast<std::size_t>(w.year->inYears);
+      const std::size_t i = *spring + years * kYear;
+      if (i < monthTerms.size() && monthTerms[i].term == kSpringTerm)
+        w.year->from = knownDate(i);
+      else
+        w.year->from = laterDate(*spring, w.year->inYears);
     }
   }
 }

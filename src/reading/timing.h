@@ -2,8 +2,10 @@
 // (and lines) that point to it, and the next day, month and year that hold it.
 #pragma once
 
+#include <array>
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -46,7 +48,7 @@ struct WhenBranch {
   std::vector<TimingCause> causes;  // in the chapter's order
   WhenDay day;
   WhenMonth month;
-  WhenYear year;
+  std::optional<WhenYear> year;  // none when the chart does not know the year
 };
 
 // ---- The rules (《增刪卜易·各門類應期總注章》), on what the reading knows of the use god
@@ -92,7 +94,32 @@ struct NamedBranch {
   int line = 0;
   friend constexpr bool operator==(const NamedBranch&, const NamedBranch&) = default;
 };
-using NamedBranches = std::vector<NamedBranch>;
+
+// The branches a rule names, kept in place: the reading makes a list for every rule, and a list
+// on the heap for each would cost more than the rules. The most a rule names is six controllers'
+// clashes and controllers (大象吉而受克), each of up to five branches.
+class NamedBranches {
+ public:
+  static constexpr std::size_t kCapacity = 36;
+
+  NamedBranches() = default;
+  NamedBranches(std::initializer_list<NamedBranch> named) {
+    for (const NamedBranch& n : named) push_back(n);
+  }
+  void push_back(NamedBranch n) {
+    if (size_ < kCapacity) items_[size_++] = n;
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const NamedBranch* begin() const { return items_.data(); }
+  const NamedBranch* end() const { return items_.data() + size_; }
+  const NamedBranch& front() const { return items_[0]; }
+  const NamedBranch& back() const { return items_[size_ - 1]; }
+
+ private:
+  std::array<NamedBranch, kCapacity> items_{};
+  std::size_t size_ = 0;
+};
 
 // The branches each rule names, none where it does not apply; one function per rule, in the
 // chapter's order.
@@ -122,12 +149,13 @@ std::vector<WhenBranch> whenBranches(const TimingFacts& f);
 
 // ---- Branches made dates
 
-// The pillars the counts run from. The month's stem-branch needs the year's stem.
+// The pillars the counts run from, as far as the chart knows them. The month's stem-branch
+// needs the year's stem.
 struct TimingPillars {
   StemBranch day;
   BranchIndex month;
   std::optional<StemBranch> monthPillar;
-  StemBranch year;
+  std::optional<StemBranch> year;
 };
 
 // The next day, month and year of each branch, counted from the pillars, without civil dates.

@@ -127,7 +127,7 @@ TEST(TimingTest, EachRuleAsTheChapterGivesIt) {
        },
        "辰"},
       {"入三墓俱喜衝開：不入墓不論", tombClashed, stillRat, ""},
-      {"遇六合亦宜相擊：主象臨子，與丑作合，後逢午、未應之", combinedClashed,
+      {"遇六合亦宜相擊：主象臨子，與丑作合，後逢午未日應之", combinedClashed,
        [] {
          TimingFacts f = stillRat();
          f.combined = true;
@@ -309,9 +309,9 @@ TEST(TimingTest, OneEntryPerBranchTheMostNamedFirst) {
 }
 
 TEST(TimingTest, CountsFromThePillars) {
-  std::vector<WhenBranch> when{{branch("子"), {}, {}, {}, {}},
-                               {branch("辰"), {}, {}, {}, {}},
-                               {branch("卯"), {}, {}, {}, {}}};
+  std::vector<WhenBranch> when{{branch("子"), {}, {}, {}, std::nullopt},
+                               {branch("辰"), {}, {}, {}, std::nullopt},
+                               {branch("卯"), {}, {}, {}, std::nullopt}};
   // 癸亥 day: the next 子 day is 甲子, across the end of the sixty.
   const StemBranch day{StemIndex(9), branch("亥")};
   const StemBranch month{StemIndex(3), branch("卯")};  // 丁卯
@@ -325,16 +325,19 @@ TEST(TimingTest, CountsFromThePillars) {
   EXPECT_EQ(sb(when[0].day.stemBranch), "甲子");
   EXPECT_EQ(when[0].month.inMonths, 9);
   EXPECT_EQ(sb(*when[0].month.stemBranch), "丙子");
-  EXPECT_EQ(when[0].year.inYears, 8);
-  EXPECT_EQ(sb(when[0].year.stemBranch), "壬子");
+  EXPECT_EQ(when[0].year->inYears, 8);
+  EXPECT_EQ(sb(when[0].year->stemBranch), "壬子");
   // The month's and the year's own branch: 0.
-  EXPECT_EQ(when[1].year.inYears, 0);
+  EXPECT_EQ(when[1].year->inYears, 0);
   EXPECT_EQ(when[2].month.inMonths, 0);
   EXPECT_EQ(when[1].day.inDays, 5);
   EXPECT_EQ(sb(when[1].day.stemBranch), "戊辰");
-  // Without the year's stem the month's is not known.
+  // Without the year's stem the month's is not known; without the year, no year.
   countWhen(when, {day, month.branch, std::nullopt, year});
   EXPECT_FALSE(when[0].month.stemBranch);
+  countWhen(when, {day, month.branch, std::nullopt, std::nullopt});
+  EXPECT_FALSE(when[0].year);
+  EXPECT_EQ(when[0].day.inDays, 1);
 }
 
 struct DateCase {
@@ -349,11 +352,11 @@ void checkDates(const DateCase& c, const DataPlaces& places) {
   SCOPED_TRACE(std::string(c.moment) + " " + c.branch);
   const auto civil = boost::posix_time::time_from_string(c.moment);
   const DatedMoment dated = dateInstant(*instantOfLocalTime(civil), places);
-  std::vector<WhenBranch> when{{branch(c.branch), {}, {}, {}, {}}};
+  std::vector<WhenBranch> when{{branch(c.branch), {}, {}, {}, std::nullopt}};
   const FourPillars& p = dated.pillars;
   countWhen(when, {pillarOf(p, Pillar::kDay), pillarOf(p, Pillar::kMonth).branch,
                    pillarOf(p, Pillar::kMonth), pillarOf(p, Pillar::kYear)});
-  dateWhen(when, dayPillarDate(dated), instantAtOffset(dated.moment, dated.utcOffsetSeconds),
+  dateWhen(when, *dayPillarDate(dated), instantAtOffset(*dated.moment, dated.utcOffsetSeconds),
            dated.utcOffsetSeconds, dated.monthTerms,
            [&](int year) { return monthTermsOfYear(year, places); });
   const auto text = [](const std::optional<date>& d) {
@@ -361,7 +364,7 @@ void checkDates(const DateCase& c, const DataPlaces& places) {
   };
   EXPECT_EQ(text(when[0].day.date), c.day);
   EXPECT_EQ(text(when[0].month.from), c.month);
-  EXPECT_EQ(text(when[0].year.from), c.year);
+  EXPECT_EQ(text(when[0].year->from), c.year);
 }
 
 TEST(TimingTest, DatesFromTheDataFiles) {

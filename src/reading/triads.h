@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "reading/timing.h"
 #include "vocabulary/cycle.h"
 #include "vocabulary/names.h"
 
@@ -26,7 +27,7 @@ struct TriadBranch {
 struct TriadWaitFor {
   BranchIndex branch;
   TriadWait because{};
-  boost::gregorian::date date;
+  WhenDay day;
 };
 
 struct Triad {

@@ -102,6 +102,21 @@ void readingWithUseAlone(benchmark::State& state) {
 }
 BENCHMARK(readingWithUseAlone);
 
+// The timing's dates (應期) for the use god of detailViewWithUse, counted and dated anew.
+void timingDatesAlone(benchmark::State& state) {
+  const Chart chart = makeChart(date(), kCast);
+  const Reading reading = makeReading(chart, kDefaultMarginMinutes, UseWho::kWealth);
+  const DatedMoment& d = chart.dated;
+  for (auto _ : state) {
+    std::vector<WhenBranch> when = reading.useGod->when;
+    dateWhen(when, *dayPillarDate(d), instantAtOffset(*d.moment, d.utcOffsetSeconds),
+             d.utcOffsetSeconds, d.monthTerms,
+             [&](int year) { return monthTermsOfYear(year, *d.dataPlaces); });
+    benchmark::DoNotOptimize(when);
+  }
+}
+BENCHMARK(timingDatesAlone);
+
 void detailRenderingAlone(benchmark::State& state) {
   const Chart chart = makeChart(date(), kCast);
   const Reading reading = makeReading(chart);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <cassert>
+#include <charconv>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -466,16 +467,26 @@ void printUseGod(Text& out, const Reading& r) {
   printUseGodAround(out, u);
 }
 
-// A date of a timing line, with its year when it is not the cast's: 8月3日, 2025年1月1日.
+// A day of a timing line: its date, with its year when it is not the cast's (8月3日,
+// 2025年1月1日); without a moment, the days after the cast and its stem-branch (第4日 甲寅).
 template <class Out>
-void printDay(Out& out, boost::gregorian::date d, int castYear) {
-  const auto ymd = d.year_month_day();
+void printDate(Out& out, boost::gregorian::date date, int castYear) {
+  const auto ymd = date.year_month_day();
   if (ymd.year != castYear) out << static_cast<int>(ymd.year) << "年"_big5;
   out << static_cast<int>(ymd.month.as_number()) << "月"_big5
       << static_cast<int>(ymd.day.as_number()) << "日"_big5;
 }
+template <class Out>
+void printDay(Out& out, const WhenDay& d, std::optional<int> castYear) {
+  if (!d.date || !castYear) {
+    out << "第"_big5 << d.inDays << "日 "_big5 << big5Name(d.stemBranch.stem)
+        << big5Name(d.stemBranch.branch);
+    return;
+  }
+  printDate(out, *d.date, *castYear);
+}
 
-void printTriads(Text& out, const Reading& r, int castYear) {
+void printTriads(Text& out, const Reading& r, std::optional<int> castYear) {
   for (std::size_t i = 0; i < r.triads.size(); ++i) {
     const Triad& t = r.triads[i];
     out << (i == 0 ? "合局："_big5 : kIndent) << big5Name(t.element)
@@ -493,7 +504,7 @@ void printTriads(Text& out, const Reading& r, int castYear) {
     // own.
     for (const TriadWaitFor& w : t.waits) {
       out << kIndent << kGap << big5Name(w.branch) << big5Name(w.because) << "，待"_big5;
-      printDay(out, w.date, castYear);
+      printDay(out, w.day, castYear);
       out << "成局"_big5 << '\n';
     }
   }
@@ -521,8 +532,7 @@ void printSelfOther(Text& out, const Reading& r) {
   out << '\n';
 }
 
-void printSummary(Text& out, const Reading& r, int moving, boost::gregorian::date today) {
-  const int castYear = static_cast<int>(today.year());
+void printSummary(Text& out, const Reading& r, int moving, std::optional<int> castYear) {
   out << "動靜："_big5;
   if (r.movement)
     out << big5Name(*r.movement);
@@ -540,12 +550,94 @@ void printSummary(Text& out, const Reading& r, int moving, boost::gregorian::dat
     out << kGap << "沖空"_big5;
     if (!v.clash)
       out << "已過"_big5;
-    else if (*v.clash == today)
+    else if (v.clash->inDays == 0)
       out << "今日"_big5;
     else
       printDay(out, *v.clash, castYear);
     out << kGap << "出空"_big5;
     printDay(out, v.leave, castYear);
+    out << '\n';
+  }
+}
+
+// A cell of the timing's lines, made before its column's width is known.
+class Cell {
+ public:
+  Cell& operator<<(std::string_view piece) {
+    const std::size_t n = std::min(piece.size(), bytes_.size() - size_);
+    std::copy_n(piece.data(), n, bytes_.data() + size_);
+    size_ += n;
+    return *this;
+  }
+  Cell& operator<<(int n) {
+    std::array<char, 12> digits;
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
+    return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
+  }
+  std::string_view view() const { return {bytes_.data(), size_}; }
+
+ private:
+  std::array<char, 48> bytes_{};
+  std::size_t size_ = 0;
+};
+
+// 應期: a line for each branch the timing rules name, in columns: the branch, its next day (the
+// date, or how many days on in a chart without one), the month from its 節, the year from its 立春,
+// then the rules' short names.
+void printWhen(Text& out, const Reading& r, std::optional<int> castYear) {
+  if (!r.useGod || r.useGod->when.empty()) return;
+  const std::vector<WhenBranch>& when = r.useGod->when;
+  std::vector<std::array<Cell, 3>> cells(when.size());
+  std::array<std::size_t, 3> widths{};
+  for (std::size_t i = 0; i < when.size(); ++i) {
+    const WhenBranch& w = when[i];
+    auto& [day, month, year] = cells[i];
+    const auto dated = [&](Cell& cell, const std::optional<boost::gregorian::date>& d, int count,
+                           std::string_view unit) {
+      if (d && castYear)
+        printDate(cell, *d, *castYear);
+      else
+        cell << "第"_big5 << count << unit;
+    };
+    if (w.day.date && castYear) {
+      printDate(day, *w.day.date, *castYear);
+      day << " " << big5Name(w.day.stemBranch.stem) << big5Name(w.day.stemBranch.branch);
+    } else {
+      printDay(day, w.day, castYear);
+    }
+    dated(month, w.month.from, w.month.inMonths, "月"_big5);
+    month << " ";
+    if (w.month.stemBranch) month << big5Name(w.month.stemBranch->stem);
+    month << big5Name(w.branch) << "月"_big5;
+    // The year from its 立春: the year's number is enough; blank where the year is not known.
+    if (w.year) {
+      if (w.year->from && castYear)
+        year << static_cast<int>(w.year->from->year()) << "年"_big5;
+      else
+        year << "第"_big5 << w.year->inYears << "年"_big5;
+      year << " " << big5Name(w.year->stemBranch.stem) << big5Name(w.year->stemBranch.branch)
+           << "年"_big5;
+    }
+    for (std::size_t c = 0; c < 3; ++c) widths[c] = std::max(widths[c], cells[i][c].view().size());
+  }
+  std::size_t rulesAt = kIndent.size() + 2;
+  for (const std::size_t w : widths) rulesAt += w == 0 ? 0 : kGap.size() + w;
+  rulesAt += kGap.size();
+  const std::string underRules(rulesAt, ' ');
+  Pieces rules;
+  for (std::size_t i = 0; i < when.size(); ++i) {
+    out << (i == 0 ? "應期："_big5 : kIndent) << big5Name(when[i].branch);
+    for (std::size_t c = 0; c < 3; ++c) {
+      if (widths[c] == 0) continue;  // the year, when the chart does not know it
+      out << kGap << cells[i][c].view();
+      for (std::size_t pad = cells[i][c].view().size(); pad < widths[c]; ++pad) out << ' ';
+    }
+    out << kGap;
+    rules.clear();
+    for (std::size_t k = 0; k < when[i].causes.size(); ++k)
+      if (k == 0 || when[i].causes[k].rule != when[i].causes[k - 1].rule)
+        rules.next() << big5Name(when[i].causes[k].rule);
+    printWrapped(out, rules, underRules, rulesAt);
     out << '\n';
   }
 }
@@ -659,15 +751,17 @@ void printReading(std::ostream& stream, const Chart& c, const Reading& r, bool c
   out << '\n';
   printTable(out, c, r);
   out << '\n';
-  const boost::gregorian::date today = dayPillarDate(c.dated);
-  printSummary(out, r, moving, today);
-  printTriads(out, r, static_cast<int>(today.year()));
+  std::optional<int> castYear;
+  if (const auto today = dayPillarDate(c.dated)) castYear = static_cast<int>(today->year());
+  printSummary(out, r, moving, castYear);
+  printTriads(out, r, castYear);
   printSelfOther(out, r);
   printUseGod(out, r);
+  printWhen(out, r, castYear);
   printBody(out, r);
   printPlumBlossom(out, r);
   printSpirits(out, r);
-  printNearBoundaries(out, r);
+  if (c.dated.moment) printNearBoundaries(out, r);
   const std::string note = elevenPmNote(r, Form::big5);
   if (!note.empty()) out << "子時："_big5 << note << '\n';
   if (conventions) {

@@ -93,6 +93,11 @@ TEST_F(DetailTest, WorkedExampleByteForByte) {
       "用神：妻財　月建寅木（取月建）\n"
       "　　　動爻生之：無　動爻剋之：無　原神靜　忌神靜　仇神動\n"
       "　　　原神：二爻無力　忌神：三爻無力、五爻無力\n"
+      // Without the terms of the year, the months and years are counted, not dated.
+      "應期：申　3月9日 壬申　第6月 壬申月　第4年 戊申年 　靜值沖　旺墓沖\n"
+      "　　　寅　3月3日 丙寅　第0月 丙寅月　第10年 甲寅年　靜值沖\n"
+      "　　　未　3月8日 辛未　第5月 辛未月　第3年 丁未年 　旺墓沖\n"
+      "　　　巳　3月6日 己巳　第3月 己巳月　第1年 乙巳年 　元神沖\n"
       "卦身：午（四爻）\n"
       // One line moves: 《梅花易數》's body 巽木, 旺 in the 寅 month, and the use 乾金.
       "體用：體巽木　用乾金　用剋體　卦氣旺\n"

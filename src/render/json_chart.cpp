@@ -186,6 +186,64 @@ void useGodJson(JsonWriter& w, const std::optional<UseGodReading>& use) {
   });
 }
 
+// The timing rules, as the README lists them: TimingRule's names without the k.
+constexpr std::array<std::string_view, kTimingRuleCount> kTimingRuleKeys{
+    "stillValueClash",      "movingCombineValue",  "prosperousTombClash", "weakGenerateProsper",
+    "tombClashed",          "combinedClashed",     "brokenFilled",        "voidFilledClashed",
+    "controllerControlled", "controllerGenerated", "advancing",           "retreating",
+    "changedLine",          "sourceValue",         "sourceClashed",       "hiddenSpirit",
+    "triadMissing",         "triadCompleting"};
+
+// 應期: null without a use god.
+void whenJson(JsonWriter& w, const std::optional<UseGodReading>& use) {
+  if (!use) return w.null();
+  const auto date = [](JsonWriter& to, const std::optional<boost::gregorian::date>& d) {
+    to.orNull(d, [&](boost::gregorian::date day) { to.string(isoDate(day)); });
+  };
+  w.array([&] {
+    for (const WhenBranch& b : use->when)
+      w.object([&] {
+        w.key<"branch">().text(nameIn(kTokens<kBranchNames>, b.branch));
+        w.key<"rules">().array([&] {
+          for (const TimingCause& c : b.causes)
+            w.object([&] {
+              w.key<"rule">().string(kTimingRuleKeys[static_cast<std::size_t>(c.rule)]);
+              w.key<"line">();
+              if (c.line)
+                w.number(c.line);
+              else
+                w.null();
+            });
+        });
+        w.key<"day">().object([&] {
+          date(w.key<"date">(), b.day.date);
+          w.key<"stemBranch">().text(token(b.day.stemBranch));
+          w.key<"inDays">().number(b.day.inDays);
+        });
+        w.key<"month">().object([&] {
+          date(w.key<"from">(), b.month.from);
+          w.key<"stemBranch">().orNull(b.month.stemBranch,
+                                       [&](StemBranch sb) { w.text(token(sb)); });
+          w.key<"inMonths">().number(b.month.inMonths);
+        });
+        w.key<"year">().orNull(b.year, [&](const WhenYear& y) {
+          w.object([&] {
+            date(w.key<"from">(), y.from);
+            w.key<"stemBranch">().text(token(y.stemBranch));
+            w.key<"inYears">().number(y.inYears);
+          });
+        });
+      });
+  });
+}
+
+// A day of a timing: its date (none without a moment), and the days after the cast.
+template <JsonName Date, JsonName InDays>
+void dayJson(JsonWriter& w, const WhenDay& d) {
+  w.key<Date>().orNull(d.date, [&](boost::gregorian::date day) { w.string(isoDate(day)); });
+  w.key<InDays>().number(d.inDays);
+}
+
 void triadJson(JsonWriter& w, const Triad& t) {
   w.object([&] {
     w.key<"element">().text(nameIn(kTokens<kElementNames>, t.element));
@@ -213,7 +271,7 @@ void triadJson(JsonWriter& w, const Triad& t) {
         w.object([&] {
           w.key<"branch">().text(nameIn(kTokens<kBranchNames>, wait.branch));
           w.key<"because">().string(kTriadWaitKeys[static_cast<std::size_t>(wait.because)]);
-          w.key<"date">().string(isoDate(wait.date));
+          dayJson<"date", "inDays">(w, wait.day);
         });
     });
   });
@@ -240,9 +298,14 @@ void summaryJson(JsonWriter& w, const Reading& r) {
     for (const VoidTiming& v : r.voidTiming)
       w.object([&] {
         w.key<"branch">().text(nameIn(kTokens<kBranchNames>, v.branch));
-        w.key<"fill">().string(isoDate(v.fill));
-        w.key<"clash">().orNull(v.clash, [&](boost::gregorian::date d) { w.string(isoDate(d)); });
-        w.key<"leave">().string(isoDate(v.leave));
+        dayJson<"fill", "fillInDays">(w, v.fill);
+        if (v.clash) {
+          dayJson<"clash", "clashInDays">(w, *v.clash);
+        } else {
+          w.key<"clash">().null();
+          w.key<"clashInDays">().null();
+        }
+        dayJson<"leave", "leaveInDays">(w, v.leave);
       });
   });
   const auto bondsJson = [&](Bonds bonds) {
@@ -383,7 +446,9 @@ std::string chartJson(const Chart& c, const Reading& reading,
     if (question) w.key<"question">().string(*question);
     // ISO 8601 with the UTC offset: 2024-03-01T10:30:00+08:00; an offset with seconds (local
     // mean time before a zone's standard time) keeps them, +05:53:28.
-    w.key<"moment">().string(isoTime(dated.moment) + isoUtcOffset(dated.utcOffsetSeconds));
+    w.key<"moment">().orNull(dated.moment, [&](const boost::posix_time::ptime& moment) {
+      w.string(isoTime(moment) + isoUtcOffset(dated.utcOffsetSeconds));
+    });
     w.key<"zone">();
     if (dated.zone.empty()) {
       w.null();
@@ -391,8 +456,16 @@ std::string chartJson(const Chart& c, const Reading& reading,
       w.string(dated.zone);  // TZ as the user wrote it: bytes that are not UTF-8 are replaced
     }
     w.key<"pillars">().object([&] {
-      for (Pillar p : {Pillar::kYear, Pillar::kMonth, Pillar::kDay, Pillar::kHour})
-        w.key(nameIn(kPillarKeys, p)).text(token(pillarOf(dated.pillars, p)));
+      for (Pillar p : {Pillar::kYear, Pillar::kMonth, Pillar::kDay, Pillar::kHour}) {
+        w.key(nameIn(kPillarKeys, p));
+        // A pillar not given is null; a month given without the year is its branch alone.
+        if (const auto sb = knownPillar(dated, p))
+          w.text(token(*sb));
+        else if (const auto b = knownBranch(dated, p))
+          w.text(nameIn(kTokens<kBranchNames>, *b));
+        else
+          w.null();
+      }
     });
     lunarJson(w.key<"lunar">(), c.lunar);
     w.key<"void">().array([&] {
@@ -426,9 +499,14 @@ std::string chartJson(const Chart& c, const Reading& reading,
       for (std::size_t s = 0; s < reading.spirits.size(); ++s)
         branches(w.key(kTokens<kSpiritNames>[s]), reading.spirits[s]);
     });
-    w.key<"nearBoundaries">().array([&] {
-      for (const NearBoundary& b : reading.nearBoundaries) nearBoundaryJson(w, b);
-    });
+    // None without a moment: no clock to be near a boundary.
+    w.key<"nearBoundaries">();
+    if (!dated.moment)
+      w.null();
+    else
+      w.array([&] {
+        for (const NearBoundary& b : reading.nearBoundaries) nearBoundaryJson(w, b);
+      });
     w.key<"conventions">().array([&] {
       const std::string note = elevenPmNote(reading, Form::traditional);
       for (std::size_t i = 0; i < kConventions.size(); ++i) {
@@ -440,6 +518,7 @@ std::string chartJson(const Chart& c, const Reading& reading,
       }
     });
     useGodJson(w.key<"useGod">(), reading.useGod);
+    whenJson(w.key<"when">(), reading.useGod);
     w.key<"triads">().array([&] {
       for (const Triad& t : reading.triads) triadJson(w, t);
     });

@@ -15,7 +15,7 @@
 namespace shiheng {
 
 // The school's choices, as the reading states them. Other schools differ on each.
-inline constexpr std::array<Words, 37> kConventions{
+inline constexpr std::array<Words, 56> kConventions{
     "子時自 23:00 起，取次日的子時為時柱；日柱到 00:00 才換。"_words,
     "年以立春為界。"_words,
     "月以十二節為界（立春、驚蟄、清明等），不以中氣。"_words,
@@ -53,6 +53,25 @@ inline constexpr std::array<Words, 37> kConventions{
     "Big5 無之字以近形代之（無、床、群、恆）；UTF-8、GB18030、JSON 照原書。"_words,
     "體用依《梅花易數》：一爻動時，不動之卦為體，動爻之卦為用。"_words,
     "體之卦氣：以月建的五行論旺相休囚死，辰戌丑未月為土。"_words,
+    "應期依《增刪卜易》各門類應期總注章；日、月、年三者皆列。"_words,
+    "應期之序：數條所指之支在前，次依章中條目之序。"_words,
+    "靜值沖：用神靜，待其本支（值）與沖之之支。"_words,
+    "動合值：用神動，待合之之支（六合）與其本支（值）。"_words,
+    "旺墓沖：用神月旺，又臨日、得日生扶或同類動爻，待其墓與沖之之支。"_words,
+    "衰生旺：用神月休囚死或絕於日，待生之之五行與其本五行之支。"_words,
+    "沖墓：用神入日墓、動墓或化墓，待沖開其墓之支。"_words,
+    "沖合：用神逢月、日、動爻合或化合，待沖之之支與沖其合神之支。"_words,
+    "填破：用神月破，待實破（本支）、合破（合之之支）、出破（下月）。"_words,
+    "空填沖：用神旬空，待填實、旬內沖空與出空（下一甲日）之支。"_words,
+    "制剋神：用神得月日動爻生扶而受日或動爻剋，待沖剋神、剋剋神之支。"_words,
+    "剋逢生：用神無生扶而受日或動爻剋，防剋神之五行與生剋神者之支。"_words,
+    "進神、退神：化進神待本支與合之之支；化退神忌變支與沖之之支。"_words,
+    "變爻：用神動，其變爻之支亦應。"_words,
+    "元神值、元神沖：世空而元神動待元神之支；世衰而元神靜待沖元神。"_words,
+    "伏神：用神伏藏，待其本支與沖飛神之支。"_words,
+    "虛一、成局：含用神或生用神之半合待所缺之支；全局待成局之日。"_words,
+    "太旺之同類取動爻；世空以旬空未沖實論；元神只取卦中之爻，不取伏神。"_words,
+    "下年以後之節與立春，以資料檔之節氣加回歸年推其日；近子夜者讀該年之檔。"_words,
 };
 
 // The first convention for the schools that turn the day at 23:00, in place of kConventions[0].

@@ -127,9 +127,9 @@ std::string palaceText(const Svg& svg, const ChartHexagram& h) {
   return text;
 }
 
-std::string dateLine(const Svg& svg, const DatedMoment& dated) {
-  const auto date = dated.moment.date();
-  const auto time = dated.moment.time_of_day();
+std::string dateLine(const Svg& svg, const boost::posix_time::ptime& moment) {
+  const auto date = moment.date();
+  const auto time = moment.time_of_day();
   std::string text;
   text.append(svg.in("西元 "_words))
       .append(std::to_string(date.year()))
@@ -147,9 +147,16 @@ std::string dateLine(const Svg& svg, const DatedMoment& dated) {
 
 std::string pillarsLine(const Svg& svg, const DatedMoment& dated) {
   std::string text;
+  // Only the pillars the chart knows; a month without its year's stem is its branch.
   for (Pillar p : {Pillar::kYear, Pillar::kMonth, Pillar::kDay, Pillar::kHour}) {
+    const auto branch = knownBranch(dated, p);
+    if (!branch) continue;
     if (!text.empty()) text += ' ';
-    text.append(svg.stemBranch(pillarOf(dated.pillars, p))).append(svg.name(p));
+    if (const auto sb = knownPillar(dated, p))
+      text.append(svg.stemBranch(*sb));
+    else
+      text.append(svg.name(*branch));
+    text.append(svg.name(p));
   }
   return text;
 }
@@ -236,7 +243,8 @@ std::string chartSvg(const Chart& c, Script script, std::optional<std::string_vi
     }
   }
   y += 32;
-  svg.text(kBeastX, y, dateLine(svg, c.dated));
+  // Without a moment the date's place stays empty, and the chart below keeps its place.
+  if (c.dated.moment) svg.text(kBeastX, y, dateLine(svg, *c.dated.moment));
   y += 24;
   svg.text(kBeastX, y, pillarsLine(svg, c.dated));
   if (c.lunar) {

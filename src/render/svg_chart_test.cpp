@@ -203,6 +203,36 @@ TEST(HtmlChartTest, OnePageWithThePictureTheTableAndTheJson) {
   EXPECT_EQ(nlohmann::json::parse(block), nlohmann::json::parse(json));
 }
 
+// A chart from the pillars alone (未月庚子日, 風天小畜): the picture names the pillars given and
+// draws no date and no lunar date; the page carries it with its JSON, whose moment is null, and
+// counts the void's days rather than dating them.
+TEST(HtmlChartTest, APillarOnlyChartHasNoDateInThePictureOrThePage) {
+  const Chart chart = makeChart(
+      fromPillars({std::nullopt, branchNamed("未"_big5), stemBranchOf("庚子"_big5), std::nullopt}),
+      *castFromLineNumbers("777877"));
+  const Reading reading = makeReading(chart);
+  const std::string svg = chartSvg(chart, Script::traditional, std::nullopt, &reading, true);
+  EXPECT_NE(svg.find(">未月 庚子日</text>"), std::string::npos);
+  for (const char* absent : {"西元", "農曆", "近界", "年 ", "時</text>"})
+    EXPECT_EQ(svg.find(absent), std::string::npos) << absent;
+  EXPECT_NE(svg.find("填實第4日 甲辰"), std::string::npos);
+  const std::string json = chartJson(chart, reading, std::nullopt, Script::traditional);
+  const std::string html = chartHtml(chart, reading, Script::traditional, std::nullopt, json);
+  EXPECT_EQ(count(html, "<svg "), 1u);
+  EXPECT_EQ(html.find("西元"), std::string::npos);
+  EXPECT_NE(html.find("第4日 甲辰"), std::string::npos);
+  const std::string open = "<script type=\"application/json\" id=\"chart\">\n";
+  const std::size_t start = html.find(open) + open.size();
+  const auto doc = nlohmann::json::parse(html.substr(start, html.find("</script>") - start));
+  EXPECT_TRUE(doc["moment"].is_null());
+  EXPECT_TRUE(doc["lunar"].is_null());
+  EXPECT_TRUE(doc["nearBoundaries"].is_null());
+  EXPECT_EQ(doc["pillars"],
+            nlohmann::json::parse(R"({"year": null, "month": "未", "day": "庚子", "hour": null})"));
+  EXPECT_EQ(doc["voidTiming"][0]["fill"], nullptr);
+  EXPECT_EQ(doc["voidTiming"][0]["fillInDays"], 4);
+}
+
 // The cells of the HTML table's row headed `label`, the heading first.
 std::vector<std::string> rowCells(const std::string& html, const std::string& label) {
   const std::size_t start = html.rfind("<tr", html.find("<th>" + label + "</th>"));

@@ -26,15 +26,38 @@ void printLine(std::ostream& out, StemBranch sb) {
   out << big5Name(elementOf(sb.branch));
 }
 
+// The columns of "西元 2024 年 3 月 1 日 10 時 30 分 ", where a chart without a moment leaves
+// the date blank so that its pillars stand where they always do.
+constexpr int kBlankDateColumns = 39;
+
 void printDateLine(std::ostream& out, const DatedMoment& dated) {
-  const auto date = dated.moment.date();
-  const auto time = dated.moment.time_of_day();
-  out << "西元 "_big5 << date.year() << " 年 "_big5 << date.month().as_number() << " 月 "_big5
-      << date.day() << " 日 "_big5 << time.hours() << " 時 "_big5 << time.minutes() << " 分 "_big5;
+  if (const auto& moment = dated.moment) {
+    const auto date = moment->date();
+    const auto time = moment->time_of_day();
+    out << "西元 "_big5 << date.year() << " 年 "_big5 << date.month().as_number() << " 月 "_big5
+        << date.day() << " 日 "_big5 << time.hours() << " 時 "_big5 << time.minutes()
+        << " 分 "_big5;
+  } else {
+    out << std::string(kBlankDateColumns, ' ');
+  }
   spaces(out, 5);
+  // A pillar not given is left blank where another follows it; a month without its year's stem
+  // shows its branch in the branch's place.
+  Pillar last = Pillar::kYear;
+  for (Pillar p : {Pillar::kYear, Pillar::kMonth, Pillar::kDay, Pillar::kHour})
+    if (knownBranch(dated, p)) last = p;
   for (Pillar p : {Pillar::kYear, Pillar::kMonth, Pillar::kDay, Pillar::kHour}) {
-    printStemBranch(out, pillarOf(dated.pillars, p));
-    out << big5Name(p) << ' ';
+    if (p > last) break;
+    const auto stem = knownPillar(dated, p);
+    const auto branch = knownBranch(dated, p);
+    if (stem)
+      out << big5Name(stem->stem);
+    else
+      spaces(out, 1);
+    if (branch)
+      out << big5Name(*branch) << big5Name(p) << ' ';
+    else
+      out << kFullWidthSpace << kFullWidthSpace << ' ';
   }
   out << std::endl;
 }
