@@ -64,7 +64,7 @@ _shiheng() {
       [[ -z $cur ]] && COMPREPLY=("$(printf '%q' "$(date '+%Y-%m-%d %H:%M')")")
       return
       ;;
-    --since)
+    --since | --on)
       [[ -z $cur ]] && COMPREPLY=("$(date '+%Y-%m-%d')")
       return
       ;;
@@ -80,7 +80,7 @@ _shiheng() {
     word=${COMP_WORDS[i]}
     case $word in
       --) return ;;
-      --lines | --at | --question | --search | --since | --margin | --method | --lunar | --day-from | --use | --month | --day | --year | --hour)
+      --lines | --at | --question | --search | --since | --on | --margin | --method | --lunar | --day-from | --use | --month | --day | --year | --hour)
         given+="$word "
         ((i++))
         [[ ${COMP_WORDS[i]-} == = ]] && ((i++))
@@ -108,14 +108,19 @@ _shiheng() {
       # The usage of the journal or of one action, asked for before anything else.
       [[ $given == " " && $cur == -* ]] && candidates=(--help)
       case ${words[1]-} in
-        "") extra=(list show outcome export import delete) ;;
+        "") extra=(list show outcome stats export import delete) ;;
         list) candidates+=(--search --since --utf8 --big5 --gb18030 --json --simplified --traditional) ;;
         show)
           candidates+=(--utf8 --big5 --gb18030 --json --svg --html --detail --simplified
             --traditional)
           ((${#words[@]} == 2)) && [[ $cur != -* ]] && candidates=() extra=($(_shiheng_ids))
           ;;
-        outcome | delete) ((${#words[@]} == 2)) && [[ $cur != -* ]] && extra=($(_shiheng_ids)) ;;
+        stats) candidates+=(--utf8 --big5 --gb18030 --json --simplified --traditional) ;;
+        outcome)
+          [[ $cur == -* ]] && candidates+=(--on)
+          ((${#words[@]} == 2)) && [[ $cur != -* ]] && extra=($(_shiheng_ids))
+          ;;
+        delete) ((${#words[@]} == 2)) && [[ $cur != -* ]] && extra=($(_shiheng_ids)) ;;
         import)
           if [[ $cur != --* ]]; then
             if ((${#words[@]} == 2)); then

@@ -1,5 +1,8 @@
 #include "chart/chart.h"
 
+#include <chrono>
+#include <stdexcept>
+
 #include "calendar/sexagenary_calendar.h"
 #include "calendar/zone_name.h"
 #include "vocabulary/big5.h"
@@ -47,6 +50,17 @@ DatedMoment dateInstant(const Instant& instant, const DataPlaces& places) {
       false,
       {PillarKnown::kWhole, PillarKnown::kWhole, PillarKnown::kWhole, PillarKnown::kWhole},
       places};
+}
+
+DatedMoment dateDay(boost::gregorian::date date, const DataPlaces& places) {
+  // The last second before the clock reaches the next day: inside a gap that the zone skips at
+  // midnight, the last second before the jump.
+  const auto next = instantReaching(boost::posix_time::ptime(date + boost::gregorian::days(1)));
+  if (!next) throw std::invalid_argument("no local clock at the end of the date");
+  DatedMoment dated = dateInstant(*next - std::chrono::seconds(1), places);
+  if (!dated.moment || dated.moment->date() != date)
+    throw std::invalid_argument("the local clock skips the date");
+  return dated;
 }
 
 DatedMoment fromPillars(const GivenPillars& given) {

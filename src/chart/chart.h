@@ -78,6 +78,13 @@ DatedMoment fromPillars(const GivenPillars& given);
 // loader throws, with its message.
 DatedMoment dateInstant(const Instant& instant, const DataPlaces& places);
 
+// A civil date of the local clock, dated as a whole day (an event known by its day alone): the day
+// pillar is the date's, the year and month pillars those at the day's end, so that a 節 (立春
+// among them) that begins on the date counts from that day, as the almanacs turn the month on it.
+// Throws std::invalid_argument when the local clock cannot give the date's end, and what
+// dateInstant throws.
+DatedMoment dateDay(boost::gregorian::date date, const DataPlaces& places);
+
 // The moment dated by the schools that turn the day at 23:00: from 23:00 the next day's pillar.
 DatedMoment withDayFromElevenPm(DatedMoment dated);
 

@@ -23,12 +23,14 @@
 #include "cli/fd_output.h"
 #include "journal/journal.h"
 #include "reading/near_boundaries.h"
+#include "reading/timing_check.h"
 #include "render/html_chart.h"
 #include "render/json_chart.h"
 #include "render/json_writer.h"
 #include "render/reading_text.h"
 #include "render/svg_chart.h"
 #include "render/text_chart.h"
+#include "render/timing_check_text.h"
 #include "vocabulary/big5.h"
 #include "vocabulary/encoding.h"
 #include "vocabulary/names.h"
@@ -309,6 +311,7 @@ std::string fixedZone(int offset) {
 struct Redrawn {
   Chart chart;
   Reading reading;
+  std::string zone;  // TZ as it dated the moment: the saved zone, else its fixed offset
 };
 
 // The saved chart and its reading made again from what the row keeps: the moment with its offset
@@ -372,6 +375,7 @@ std::variant<Redrawn, std::string> madeAgain(const JournalEntry& e, const Enviro
   // stays set while the reading dates the boundaries near the moment.
   ZoneForRedraw inZone;
   std::optional<DatedMoment> dated;
+  std::string zoneUsed;
   try {
     for (const std::string& zone : {e.zone, fixedZone(*offset)}) {
       if (zone.empty()) continue;
@@ -380,6 +384,7 @@ std::variant<Redrawn, std::string> madeAgain(const JournalEntry& e, const Enviro
       if (d.moment != civil || d.utcOffsetSeconds != *offset) continue;
       d.zone = e.zone;
       dated = std::move(d);
+      zoneUsed = zone;
       break;
     }
   } catch (const std::exception& error) {
@@ -387,7 +392,7 @@ std::variant<Redrawn, std::string> madeAgain(const JournalEntry& e, const Enviro
   }
   if (!dated) return bad("時刻 "_big5, e.moment + e.utcOffset, " 不是一個時刻"_big5);
   if (dayFromElevenPm) dated = withDayFromElevenPm(*dated);
-  Redrawn r{makeChart(*dated, *values, casting), {}};
+  Redrawn r{makeChart(*dated, *values, casting), {}, zoneUsed};
   for (std::size_t p = 0; p < e.pillars.size(); ++p)
     if (const std::string made = stemBranchText(dated->pillars[p], Form::traditional);
         made != e.pillars[p])
@@ -421,6 +426,106 @@ std::variant<Redrawn, std::string> madeAgain(const JournalEntry& e, const Enviro
   return r;
 }
 
+// Whether the saved chart named a use god, as its document says.
+bool savedWithUseGod(const JournalEntry& e) {
+  const auto document = nlohmann::json::parse(e.document, nullptr, false);
+  return document.is_object() && document.contains("useGod") && document["useGod"].is_object();
+}
+
+// The day, month and year pillars of an outcome's date on the clock that dated the chart, with
+// the chart's day boundary: a date alone as a whole day (a 節 that begins on it has begun), a
+// date and time as that moment; or, in Big5, why it cannot be dated.
+std::variant<std::array<StemBranch, 3>, std::string> outcomePillars(const Redrawn& r,
+                                                                    std::string_view cameOn,
+                                                                    const Environment& env) {
+  const auto bad = [&](std::string_view why) {
+    return std::variant<std::array<StemBranch, 3>, std::string>(
+        std::string("結果的日期 "_big5).append(cameOn).append(why));
+  };
+  std::string text(cameOn);
+  if (text.size() == 10) text += " 00:00";
+  if (text.size() > 10) text[10] = ' ';
+  const auto civil = parseMoment(text);
+  if (!civil) return bad(" 不是日期"_big5);
+  ZoneForRedraw inZone;
+  inZone.set(r.zone);
+  DatedMoment dated;
+  try {
+    if (cameOn.size() == 10) {
+      dated = dateDay(civil->date(), env.dataPlaces);
+    } else {
+      // A time that the clock skips is read as the moment it jumps past it.
+      const auto instant = instantReaching(*civil);
+      if (!instant) return bad(" 在這個時區讀不出時刻"_big5);
+      dated = dateInstant(*instant, env.dataPlaces);
+      if (r.chart.dated.dayFromElevenPm) dated = withDayFromElevenPm(dated);
+    }
+  } catch (const std::invalid_argument&) {
+    return bad(" 在這個時區讀不出時刻"_big5);
+  } catch (const std::exception& error) {
+    return std::string(error.what());  // the data files of that year are not here
+  }
+  return std::array<StemBranch, 3>{pillarOf(dated.pillars, Pillar::kDay),
+                                   pillarOf(dated.pillars, Pillar::kMonth),
+                                   pillarOf(dated.pillars, Pillar::kYear)};
+}
+
+// What the timing of a saved entry says about each of its dated outcomes.
+struct OutcomeTiming {
+  enum class State { kChecked, kNoUseGod, kFailed } state = State::kNoUseGod;
+  std::vector<std::optional<TimingCheck>> checks;  // by outcome; none for an undated one
+  std::string problem;                             // Big5, when kFailed
+};
+
+OutcomeTiming timingOf(const JournalEntry& e, const Environment& env) {
+  OutcomeTiming t;
+  t.checks.resize(e.outcomes.size());
+  if (!savedWithUseGod(e)) return t;
+  const auto fail = [&](std::string problem) {
+    t.state = OutcomeTiming::State::kFailed;
+    t.problem = std::move(problem);
+    return t;
+  };
+  auto made = madeAgain(e, env);
+  if (auto* message = std::get_if<std::string>(&made)) return fail(std::move(*message));
+  const Redrawn& r = std::get<Redrawn>(made);
+  if (!r.reading.useGod) return t;
+  for (std::size_t i = 0; i < e.outcomes.size(); ++i) {
+    if (e.outcomes[i].cameOn.empty()) continue;
+    auto pillars = outcomePillars(r, e.outcomes[i].cameOn, env);
+    if (auto* message = std::get_if<std::string>(&pillars)) return fail(std::move(*message));
+    const auto& [day, month, year] = std::get<std::array<StemBranch, 3>>(pillars);
+    t.checks[i] = checkTiming(r.reading.useGod->when, day, month, year);
+  }
+  t.state = OutcomeTiming::State::kChecked;
+  return t;
+}
+
+// The document of `journal show --json` with each dated outcome's check: "timing": {"day",
+// "month", "year"}, each {"stemBranch", "rules": [{"rule", "line"}]}, the rules empty where the
+// branch is not listed.
+std::string withTiming(const std::string& document, const OutcomeTiming& timing) {
+  auto json = nlohmann::ordered_json::parse(document, nullptr, false);
+  auto& outcomes = json["outcomes"];
+  for (std::size_t i = 0; i < timing.checks.size() && i < outcomes.size(); ++i) {
+    if (!timing.checks[i]) continue;
+    nlohmann::ordered_json held = nlohmann::ordered_json::object();
+    for (std::size_t unit = 0; unit < kOutcomeUnitCount; ++unit) {
+      const HeldBranch& h = (*timing.checks[i])[unit];
+      nlohmann::ordered_json rules = nlohmann::ordered_json::array();
+      for (const TimingCause& c : h.causes)
+        rules.push_back(
+            {{"rule", kTimingRuleKeys[static_cast<std::size_t>(c.rule)]}, {"line", c.line}});
+      held[std::string(kOutcomeUnitKeys[unit])] = {
+          {"stemBranch", stemBranchText(h.pillar, Form::traditional)}, {"rules", rules}};
+    }
+    outcomes[i]["timing"] = std::move(held);
+  }
+  std::string text = json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  escapeC1Controls(text);
+  return text + "\n";
+}
+
 int showPicture(const JournalCommand& command, const JournalEntry& e, const Environment& env,
                 std::ostream& err) {
   auto made = madeAgain(e, env);
@@ -428,7 +533,8 @@ int showPicture(const JournalCommand& command, const JournalEntry& e, const Envi
     err << "shiheng: " << *message << std::endl;
     return 1;
   }
-  const auto& [chart, reading] = std::get<Redrawn>(made);
+  const Chart& chart = std::get<Redrawn>(made).chart;
+  const Reading& reading = std::get<Redrawn>(made).reading;
   const std::optional<std::string_view> question =
       e.question.empty() ? std::nullopt : std::optional<std::string_view>(e.question);
   if (command.svg) {
@@ -452,11 +558,22 @@ int show(const JournalCommand& command, const Journal& journal, const Environmen
         << std::endl;
     return 1;
   };
+  const bool dated = std::any_of(e.outcomes.begin(), e.outcomes.end(),
+                                 [](const Outcome& o) { return !o.cameOn.empty(); });
+  const OutcomeTiming timing = dated ? timingOf(e, env) : OutcomeTiming{};
+  const auto failed = [&](int status) {
+    if (timing.state != OutcomeTiming::State::kFailed) return status;
+    err << "shiheng: " << timing.problem << std::endl;
+    err << "shiheng: "
+        << "無法核對第 "_big5 << e.id << " 號結果的應期。"_big5 << std::endl;
+    return status == 0 ? 1 : status;
+  };
   if (command.json) {
-    const auto document = documentWithOutcomes(e);
+    auto document = documentWithOutcomes(e);
     if (!document) return damaged("JSON 文件"_big5);
+    if (timing.state == OutcomeTiming::State::kChecked) *document = withTiming(*document, timing);
     env.out << *document;
-    return written(env.out, err, "輸出"_big5);
+    return failed(written(env.out, err, "輸出"_big5));
   }
   if (command.detail && e.detail.empty()) {
     err << "shiheng: "
@@ -470,7 +587,8 @@ int show(const JournalCommand& command, const Journal& journal, const Environmen
   printWithQuestion(out, printed, stored(e.question));
   if (!e.outcomes.empty()) {
     out << "\n結果：\n"_big5;
-    for (const Outcome& o : e.outcomes) {
+    for (std::size_t i = 0; i < e.outcomes.size(); ++i) {
+      const Outcome& o = e.outcomes[i];
       // The time on the local clock; the text's later lines under its first.
       std::string line = "  " + localMinute(o.recordedAt) + "  ";
       const std::string indent(line.size(), ' ');
@@ -479,9 +597,17 @@ int show(const JournalCommand& command, const Journal& journal, const Environmen
         if (ch == '\n') line += indent;
       }
       writeRaw(out, line + '\n');
+      if (o.cameOn.empty()) continue;
+      if (const auto& check = timing.checks[i]) {
+        out << outcomeCheckText(o.cameOn, *check);
+      } else if (timing.state == OutcomeTiming::State::kNoUseGod) {
+        out << "    應於 "_big5 << o.cameOn.substr(0, 10)
+            << (o.cameOn.size() > 10 ? " " + o.cameOn.substr(11) : "")
+            << "；存下時沒有用神，不論應期\n"_big5;
+      }
     }
   }
-  return written(out, err, "輸出"_big5);
+  return failed(written(out, err, "輸出"_big5));
 }
 
 // The confirmations go where --save's does: on standard error, in the locale's character set.
@@ -492,10 +618,70 @@ int outcome(const JournalCommand& command, Journal& journal, const Environment& 
     err << "shiheng: " << *message << std::endl;
     return 2;
   }
-  journal.addOutcome(command.id, {std::get<0>(text), utcTimestamp(env.utcNow())});
+  if (!command.on.empty()) {
+    // What happened answers the question: it cannot have come before the cast.
+    const JournalEntry e = journal.entry(command.id);
+    if (command.on < e.moment.substr(0, command.on.size())) {
+      std::string on = command.on;
+      if (on.size() > 10) on[10] = ' ';
+      err << "shiheng: --on "
+          << "「"_big5 << on << "」早於第 "_big5 << command.id << " 號起卦的 "_big5
+          << shortMoment(e.moment) << "。"_big5 << std::endl;
+      return 2;
+    }
+  }
+  journal.addOutcome(command.id, {std::get<0>(text), utcTimestamp(env.utcNow()), command.on});
   err << "shiheng: "
       << "已記下第 "_big5 << command.id << " 號的結果。"_big5 << std::endl;
   return 0;
+}
+
+// How the dated outcomes fell against the timing of their readings.
+int stats(const JournalCommand& command, const Journal& journal, const Environment& env,
+          std::ostream& out, std::ostream& err) {
+  TimingTally tally;
+  int dated = 0, withoutUseGod = 0, unchecked = 0;
+  std::vector<std::string> problems;
+  journal.withDatedOutcomes([&](const JournalEntry& e) {
+    const int count = static_cast<int>(std::count_if(
+        e.outcomes.begin(), e.outcomes.end(), [](const Outcome& o) { return !o.cameOn.empty(); }));
+    dated += count;
+    const OutcomeTiming timing = timingOf(e, env);
+    if (timing.state == OutcomeTiming::State::kNoUseGod) withoutUseGod += count;
+    if (timing.state == OutcomeTiming::State::kFailed) {
+      unchecked += count;
+      problems.push_back(std::string("第 "_big5) + std::to_string(e.id) +
+                         std::string(" 號："_big5) + timing.problem);
+    }
+    if (timing.state != OutcomeTiming::State::kChecked) return;
+    for (const auto& check : timing.checks)
+      if (check) tally.add(*check);
+  });
+
+  const auto units = [](const std::array<int, kOutcomeUnitCount>& n) {
+    std::string text;
+    for (std::size_t u = 0; u < n.size(); ++u)
+      text += (u ? "," : "") + std::string("\"") + std::string(kOutcomeUnitKeys[u]) +
+              "\":" + std::to_string(n[u]);
+    return text;
+  };
+  if (command.json) {
+    env.out << "{\"dated\":" << dated << ",\"checked\":" << tally.checked
+            << ",\"withoutUseGod\":" << withoutUseGod << ",\"unchecked\":" << unchecked
+            << ",\"listed\":{" << units(tally.listed) << "},\"byRule\":[";
+    for (std::size_t r = 0; r < kTimingRuleKeys.size(); ++r)
+      env.out << (r ? "," : "") << "{\"rule\":\"" << kTimingRuleKeys[r] << "\","
+              << units(tally.byRule[r]) << "}";
+    env.out << "],\"none\":" << tally.none << "}\n";
+  } else {
+    out << tallyText({dated, tally.checked, withoutUseGod, unchecked}, tally);
+  }
+  const int status = written(command.json ? env.out : out, err, "輸出"_big5);
+  for (const std::string& problem : problems) err << "shiheng: " << problem << std::endl;
+  if (!problems.empty())
+    err << "shiheng: "
+        << "有 "_big5 << unchecked << " 則結果無法核對應期，未計入。"_big5 << std::endl;
+  return status != 0 ? status : problems.empty() ? 0 : 1;
 }
 
 int import(const JournalCommand& command, Journal& journal, const Environment& env,
@@ -620,7 +806,7 @@ int runJournal(const JournalCommand& command, const Environment& env, std::ostre
                std::ostream& err, const OutputEncoding& encoding) {
   using Action = JournalCommand::Action;
   const bool reads = command.action == Action::list || command.action == Action::show ||
-                     command.action == Action::exportAll;
+                     command.action == Action::stats || command.action == Action::exportAll;
   std::optional<Journal> journal =
       openJournal(env, reads ? Journal::Access::kRead : Journal::Access::kWrite, err);
   if (!journal) return 1;
@@ -629,6 +815,7 @@ int runJournal(const JournalCommand& command, const Environment& env, std::ostre
       case Action::list: return list(command, *journal, env, out, err, encoding);
       case Action::show: return show(command, *journal, env, out, err, encoding);
       case Action::outcome: return outcome(command, *journal, env, err);
+      case Action::stats: return stats(command, *journal, env, out, err);
       case Action::exportAll:
         journal->exportAll(env.out);
         return written(env.out, err, "輸出"_big5);

@@ -357,6 +357,90 @@ TEST_F(JournalProcessTest, ShowGivesEveryOutcomeWithItsTime) {
   EXPECT_EQ(nlohmann::json::parse(run({"journal", "list", "--json"}).out)["outcome"], "又一則");
 }
 
+// The cast of kCast reads wealth from the 寅 hidden under line 2 (its flying line 亥): 伏神
+// (飛伏神章) lists 寅 and 巳, the clash of 亥.
+TEST_F(JournalProcessTest, OutcomesWithTheirDatesCheckTheTiming) {
+  ASSERT_EQ(run({"--save", "--use", "wealth"}, kCast).status, 0);
+  ASSERT_EQ(run({"--save"}, kCast).status, 0);                     // no use god
+  ASSERT_EQ(run({"--save", "--use", "wealth"}, kCast).status, 0);  // dated where no data is
+  const auto outcome = [&](const char* id, const char* text, const char* on) {
+    return run({"journal", "outcome", id, text, "--on", on});
+  };
+  // 甲寅 day of the 丙寅 month; 己巳, the day 小寒 begins at 04:49, counts in its month 乙丑; the
+  // afternoon of 立春 before it begins at 16:27, still 乙丑 and 癸卯.
+  for (const auto& [text, on] :
+       {std::pair{"談成了", "2024-02-20"}, {"簽約", "2024-01-06"}, {"付款", "2024-02-04 15:00"}})
+    ASSERT_EQ(outcome("1", text, on).status, 0);
+  ASSERT_EQ(outcome("2", "也成了", "2024-02-20").status, 0);
+  ASSERT_EQ(outcome("3", "次年", "2025-01-10").status, 0);
+
+  // Refused, exit 2, nothing recorded: before the cast, a day no calendar shows.
+  const std::string before = run({"journal", "export"}).out;
+  const Result early = outcome("1", "x", "2023-12-31 23:00");
+  EXPECT_EQ(early.status, 2);
+  EXPECT_TRUE(says(early.err, "--on 「2023-12-31 23:00」早於第 1 號起卦的 2024-01-01 00:05"))
+      << early.err;
+  EXPECT_EQ(outcome("1", "x", "2024-02-30").status, 2);
+  EXPECT_EQ(outcome("9", "x", "2024-02-20").status, 1);  // no such entry
+  EXPECT_EQ(run({"journal", "export"}).out, before);
+
+  const Result shown = run({"journal", "show", "1", "--utf8"});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  const std::string tail = shown.out.substr(shown.out.find("\n結果：\n"));
+  const std::vector<std::string> lines = linesOf(tail);
+  ASSERT_EQ(lines.size(), 17u) << tail;
+  EXPECT_EQ(lines[3], "    應於 2024-02-20");
+  EXPECT_EQ(lines[4], "      日 甲寅  寅：靜而逢值逢沖（二爻）、伏神（二爻）") << tail;
+  EXPECT_EQ(lines[5], "      月 丙寅  寅：靜而逢值逢沖（二爻）、伏神（二爻）") << tail;
+  EXPECT_EQ(lines[6], "      年 甲辰  不在所列的應期");
+  EXPECT_EQ(lines[8], "    應於 2024-01-06");
+  EXPECT_EQ(lines[9], "      日 己巳  巳：世衰元靜，必然是元氣逢沖（二爻）、伏神（二爻）") << tail;
+  EXPECT_EQ(lines[10], "      月 乙丑  不在所列的應期");
+  EXPECT_EQ(lines[13], "    應於 2024-02-04 15:00");
+  EXPECT_EQ(lines[14], "      日 戊戌  不在所列的應期");
+  EXPECT_EQ(lines[16], "      年 癸卯  不在所列的應期");
+  // The same in the document, beside each outcome's date.
+  const nlohmann::json document =
+      nlohmann::json::parse(run({"journal", "show", "1", "--json"}).out);
+  EXPECT_EQ(document["outcomes"][0]["cameOn"], "2024-02-20");
+  EXPECT_EQ(
+      document["outcomes"][0]["timing"]["day"],
+      nlohmann::json::parse(R"({"stemBranch":"甲寅","rules":[{"rule":"stillValueClash","line":2},)"
+                            R"({"rule":"hiddenSpirit","line":2}]})"));
+  EXPECT_EQ(document["outcomes"][2]["cameOn"], "2024-02-04T15:00");
+  EXPECT_EQ(document["outcomes"][2]["timing"]["year"],
+            nlohmann::json::parse(R"({"stemBranch":"癸卯","rules":[]})"));
+  EXPECT_TRUE(says(run({"journal", "show", "2", "--utf8"}).out,
+                   "    應於 2024-02-20；存下時沒有用神，不論應期\n"));
+  // Where the year's data file is missing: the chart and its outcomes, then why not, exit 1.
+  const Result unchecked = run({"journal", "show", "3"});
+  EXPECT_EQ(unchecked.status, 1);
+  EXPECT_TRUE(unchecked.out.ends_with(std::string("次年\n"_big5))) << toUtf8(unchecked.out);
+  EXPECT_TRUE(says(unchecked.err, "2025.txt")) << unchecked.err;
+
+  const Result stats = run({"journal", "stats", "--utf8"});
+  EXPECT_EQ(stats.status, 1);
+  EXPECT_EQ(stats.out,
+            "有日期的結果 5 則，核對應期 3 則，存下時沒有用神 1 則，無法核對 1 則。\n"
+            "\n"
+            "                                  日    月    年\n"
+            "落在所列的應期                     2     1     0\n"
+            "  靜而逢值逢沖                     1     1     0\n"
+            "  世衰元靜，必然是元氣逢沖         1     0     0\n"
+            "  伏神                             2     1     0\n"
+            "日月年都不在所列的應期             1\n");
+  EXPECT_TRUE(says(stats.err, "第 3 號")) << stats.err;
+  const nlohmann::json json = nlohmann::json::parse(run({"journal", "stats", "--json"}).out);
+  EXPECT_EQ(json["dated"], 5);
+  EXPECT_EQ(json["checked"], 3);
+  EXPECT_EQ(json["withoutUseGod"], 1);
+  EXPECT_EQ(json["unchecked"], 1);
+  EXPECT_EQ(json["listed"], nlohmann::json::parse(R"({"day":2,"month":1,"year":0})"));
+  EXPECT_EQ(json["byRule"][15],
+            nlohmann::json::parse(R"({"rule":"hiddenSpirit","day":2,"month":1,"year":0})"));
+  EXPECT_EQ(json["none"], 1);
+}
+
 TEST_F(JournalProcessTest, AFailedSaveStillPrintsTheChart) {
   fs::create_directories(journal_.parent_path());
   std::ofstream(journal_) << "not a database\n";

@@ -57,7 +57,7 @@ std::string_view closest(std::string_view word, const Names& names) {
   return best;
 }
 
-constexpr std::array<std::string_view, 6> kActions = {"list",   "show",   "outcome",
+constexpr std::array<std::string_view, 7> kActions = {"list",   "show",   "outcome", "stats",
                                                       "export", "import", "delete"};
 
 // An argument that is no part of the command line where it stands: a misspelt subcommand gets the
@@ -375,7 +375,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
     withValue.push_back(o);
     return o;
   };
-  std::string search, since, idText, file;
+  std::string search, since, idText, file, on;
   std::vector<std::string> outcomeWords;
   CLI::App* list = action("list");
   CLI::Option* searchOption = valued(list, "--search", search);
@@ -387,7 +387,9 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   CLI::Option* showDetail = flag(show, "--detail");
   CLI::Option* showSvg = flag(show, "--svg");
   CLI::Option* showHtml = flag(show, "--html");
-  for (CLI::App* sub : {list, show}) {
+  CLI::App* stats = action("stats");
+  CLI::Option* statsJson = flag(stats, "--json");
+  for (CLI::App* sub : {list, show, stats}) {
     charsetFlags[0].push_back(flag(sub, "--utf8"));
     charsetFlags[1].push_back(flag(sub, "--big5"));
     charsetFlags[2].push_back(flag(sub, "--gb18030"));
@@ -397,6 +399,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   CLI::App* outcome = action("outcome");
   outcome->add_option("id", idText);
   outcome->add_option("text", outcomeWords);
+  CLI::Option* onOption = valued(outcome, "--on", on);
   CLI::App* exportAll = action("export");
   CLI::App* import = action("import");
   import->add_option("file", file);
@@ -475,7 +478,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
                          {},
                          {}};
 
-  for (const CLI::App* a : {&app, journal, list, show, outcome, exportAll, import, remove})
+  for (const CLI::App* a : {&app, journal, list, show, outcome, stats, exportAll, import, remove})
     for (const std::string& extra : a->remaining())
       if (extra != "--") {
         if (a == &app || a == journal) return unknownArgument(extra, a == journal);
@@ -749,8 +752,9 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
   JournalCommand command;
   using Action = JournalCommand::Action;
   const std::pair<CLI::App*, Action> actions[] = {
-      {list, Action::list},           {show, Action::show},     {outcome, Action::outcome},
-      {exportAll, Action::exportAll}, {import, Action::import}, {remove, Action::remove}};
+      {list, Action::list},    {show, Action::show},           {outcome, Action::outcome},
+      {stats, Action::stats},  {exportAll, Action::exportAll}, {import, Action::import},
+      {remove, Action::remove}};
   CLI::App* chosen = nullptr;
   for (const auto& [sub, a] : actions)
     if (sub->parsed()) {
@@ -759,7 +763,7 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
     }
   if (!chosen)
     return OptionError{
-        std::string("journal 後面要接 list、show、outcome、export、import 或 delete。"_big5),
+        std::string("journal 後面要接 list、show、outcome、stats、export、import 或 delete。"_big5),
         {},
         {}};
   const std::string name = "journal " + chosen->get_name();
@@ -784,13 +788,27 @@ std::variant<Options, OptionError> parseOptions(const std::vector<std::string>& 
       return OptionError{name + std::string(" 後面少了檔名；用 - 讀標準輸入。"_big5), {}, {}};
     command.file = file;
   }
+  if (onOption->count() > 0) {
+    // A date, or a date and time (with a space or a T), on the entry's own clock.
+    std::string date = on;
+    if (date.size() == 16 && date[10] == 'T') date[10] = ' ';
+    const bool valid = date.size() == 10   ? parseMoment(date + " 00:00").has_value()
+                       : date.size() == 16 ? parseMoment(date).has_value()
+                                           : false;
+    if (!valid)
+      return OptionError{"--on "s, on,
+                         std::string("不是日期或日期與時間，格式為 YYYY-MM-DD 或 "
+                                     "\"YYYY-MM-DD HH:MM\"。"_big5)};
+    if (date.size() == 16) date[10] = 'T';
+    command.on = date;
+  }
   if (searchOption->count() > 0) command.text = search;
   if (sinceOption->count() > 0) {
     if (since.size() != 10 || !parseMoment(since + " 00:00"))
       return OptionError{"--since "s, since, std::string("不是日期，格式為 YYYY-MM-DD。"_big5)};
     command.since = since;
   }
-  command.json = listJson->count() > 0 || showJson->count() > 0;
+  command.json = listJson->count() > 0 || showJson->count() > 0 || statsJson->count() > 0;
   command.detail = showDetail->count() > 0;
   command.svg = showSvg->count() > 0;
   command.html = showHtml->count() > 0;
@@ -820,7 +838,8 @@ constexpr std::string_view kJournalUsage =
     "      shiheng journal show 編號 [--utf8 | --big5 | --gb18030]\n"
     "                           [--json | --svg | --html | --detail]\n"
     "                           [--simplified | --traditional]\n"
-    "      shiheng journal outcome 編號 結果\n"
+    "      shiheng journal outcome 編號 結果 [--on 日期]\n"
+    "      shiheng journal stats [--utf8 | --big5 | --gb18030 | --json]\n"
     "      shiheng journal export\n"
     "      shiheng journal import 檔案|-\n"
     "      shiheng journal delete 編號\n"_big5;
@@ -918,15 +937,17 @@ constexpr std::string_view kProgramHelp =
     "所指的資料夾、工作目錄、程式旁的 ../share/shiheng/terms 中尋找。\n"
     "\n"
     "日誌：journal list 由新到舊列出存下的盤，show 照原樣再印一次，outcome 記下\n"
-    "應驗的結果（可記多次），export 以 JSON Lines 匯出全部，import 匯入（同一\n"
-    "條目不會重複），delete 刪除。各動作的說明：shiheng journal 動作 --help。\n"_big5;
+    "應驗的結果（可記多次，也可記應於哪天），stats 統計結果落在哪些應期，\n"
+    "export 以 JSON Lines 匯出全部，import 匯入（同一條目不會重複），delete\n"
+    "刪除。各動作的說明：shiheng journal 動作 --help。\n"_big5;
 
 constexpr std::string_view kJournalHelp =
     "\n"
     "日誌存下以 --save 排出的盤與占事，日後可記下應驗的結果。\n"
     "  list     由新到舊列出存下的盤\n"
     "  show     照原樣再印一次存下的盤\n"
-    "  outcome  記下應驗的結果，可記多次\n"
+    "  outcome  記下應驗的結果，可記多次；--on 記應於哪天\n"
+    "  stats    統計有日期的結果落在所列應期的哪一條\n"
     "  export   以 JSON Lines 匯出全部\n"
     "  import   匯入 export 的輸出，同一條目不會重複\n"
     "  delete   刪除一個條目與其結果\n"
@@ -938,7 +959,7 @@ struct ActionHelp {
   std::string_view action;
   std::string_view text;
 };
-constexpr std::array<ActionHelp, 6> kActionHelp{{
+constexpr std::array<ActionHelp, 7> kActionHelp{{
     {"list",
      "用法：shiheng journal list [--search 文字] [--since YYYY-MM-DD]\n"
      "                           [--utf8 | --big5 | --gb18030 | --json]\n"
@@ -967,9 +988,22 @@ constexpr std::array<ActionHelp, 6> kActionHelp{{
      "  --svg、--html   以圖或網頁輸出，同排盤；依存下的時刻、時區、起卦法、用神\n"
      "                  重排，不論 TZ；網頁的 JSON 同 --json\n"_big5},
     {"outcome",
-     "用法：shiheng journal outcome 編號 結果\n"
+     "用法：shiheng journal outcome 編號 結果 [--on 日期]\n"
      "\n"
-     "記下應驗的結果與記下的時間，可記多次；幾個字詞以空格相連。\n"_big5},
+     "記下應驗的結果與記下的時間，可記多次；幾個字詞以空格相連。\n"
+     "  --on YYYY-MM-DD 或 \"YYYY-MM-DD HH:MM\"\n"
+     "          應於哪天（或哪時），依盤本身的時鐘，不早於起卦。只有日期時，\n"
+     "          當天交節就算新的月（立春則算新的年）。journal show 會說這天的\n"
+     "          日、月、年落在用神所列的哪些應期、依哪條規則。\n"
+     "例：shiheng journal outcome 3 談成了 --on 2024-03-05\n"_big5},
+    {"stats",
+     "用法：shiheng journal stats [--utf8 | --big5 | --gb18030 | --json]\n"
+     "                            [--simplified | --traditional]\n"
+     "\n"
+     "統計以 --on 記了日期的結果：日、月、年各有幾則落在用神所列的應期，依哪條\n"
+     "規則，幾則都不在。存下時沒有用神的條目不論應期，另計。\n"
+     "  --json  一個 JSON 物件\n"
+     "例：shiheng journal stats\n"_big5},
     {"export",
      "用法：shiheng journal export\n"
      "\n"

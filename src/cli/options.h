@@ -22,13 +22,15 @@ namespace shiheng {
 
 // `shiheng journal ACTION ...`: the journal of saved charts.
 struct JournalCommand {
-  enum class Action { list, show, outcome, exportAll, import, remove };
+  enum class Action { list, show, outcome, stats, exportAll, import, remove };
   Action action = Action::list;
   std::int64_t id = 0;  // show, outcome, delete
   std::string text;   // outcome: what happened; list: --search (as typed, in the locale's encoding)
   std::string since;  // list --since: "YYYY-MM-DD", or empty
   std::string file;   // import: the file, "-" for standard input
-  bool json = false;  // list --json, show --json
+  // outcome --on: when it came, on the entry's clock, "2024-03-05" or "2024-03-05T14:30"; or empty
+  std::string on;
+  bool json = false;    // list --json, show --json, stats --json
   bool detail = false;  // show --detail
   bool svg = false;     // show --svg
   bool html = false;    // show --html

@@ -132,8 +132,9 @@ TEST(OptionsTest, HelpIsForTheCommandItIsGivenWith) {
 // Each usage fits an 80-column terminal, where a Chinese character takes two cells (as in Big5,
 // one per byte), and shows its own command's usage line first.
 TEST(OptionsTest, EveryUsageFitsEightyColumnsAndStartsWithItsCommand) {
-  for (const char* topic : {"", "journal", "journal list", "journal show", "journal outcome",
-                            "journal export", "journal import", "journal delete"}) {
+  for (const char* topic :
+       {"", "journal", "journal list", "journal show", "journal outcome", "journal stats",
+        "journal export", "journal import", "journal delete"}) {
     SCOPED_TRACE(topic);
     const std::string text = usage(topic);
     for (const std::string& line : [&] {
@@ -208,6 +209,18 @@ TEST(OptionsTest, TheQuestionAndTheJournal) {
     EXPECT_EQ(command.text, c.text);
     EXPECT_EQ(command.file, c.file);
   }
+  // The outcome's date, with a time written either way, as the journal keeps it.
+  for (const auto& [typed, kept] : {std::pair{"2024-03-05", "2024-03-05"},
+                                    {"2024-03-05 14:30", "2024-03-05T14:30"},
+                                    {"2024-03-05T14:30", "2024-03-05T14:30"},
+                                    {"2024-02-29", "2024-02-29"}}) {
+    const auto parsed = parseOptions({"journal", "outcome", "3", "得了", "--on", typed});
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << typed;
+    EXPECT_EQ(std::get<Options>(parsed).journal->on, kept);
+  }
+  const Options stats = std::get<Options>(parseOptions({"journal", "stats", "--json"}));
+  EXPECT_EQ(stats.journal->action, Action::stats);
+  EXPECT_TRUE(stats.journal->json);
   const Options listed = std::get<Options>(parseOptions(cases[0].args));
   EXPECT_EQ(listed.journal->since, "2024-01-01");
   EXPECT_TRUE(listed.journal->json);
@@ -250,6 +263,17 @@ TEST(OptionsTest, BadArgumentsAreNamedInTheMessage) {
       {{"journal", "list", "--json", "--big5"}, "--big5"},
       {{"journal", "import"}, "journal import"},
       {{"journal", "frobnicate"}, "[frobnicate]"},
+      // Dates that no calendar or clock shows, or not written as dates.
+      {{"journal", "outcome", "3", "x", "--on", "2023-02-29"}, "--on [2023-02-29]"},
+      {{"journal", "outcome", "3", "x", "--on", "2024-04-31"}, "--on [2024-04-31]"},
+      {{"journal", "outcome", "3", "x", "--on", "2024-03-05 24:00"}, "--on [2024-03-05 24:00]"},
+      {{"journal", "outcome", "3", "x", "--on", "2024-3-5"}, "--on [2024-3-5]"},
+      {{"journal", "outcome", "3", "x", "--on", "2024-03-05 14"}, "--on [2024-03-05 14]"},
+      {{"journal", "outcome", "3", "x", "--on", "2024-03-05 14:30:00"},
+       "--on [2024-03-05 14:30:00]"},
+      {{"journal", "outcome", "3", "x", "--on"}, "--on"},
+      {{"journal", "list", "--on", "2024-03-05"}, "[--on]"},
+      {{"journal", "stats", "3"}, "[3]"},
       {{"--lines", "877779", "journal", "export"}, "--lines"},
       {{"--margin"}, "--margin"},
       {{"--margin="}, "--margin"},
@@ -344,7 +368,7 @@ TEST(OptionsTest, MessagesSayWhatIsWrong) {
       {{"877779"}, "[877779]不是認得的參數；子命令只有 journal；"},
       {{"journal", "lst"},
        "journal 沒有[lst]這個動作；是不是 "
-       "list？動作有：list、show、outcome、export、import、delete。"},
+       "list？動作有：list、show、outcome、stats、export、import、delete。"},
       {{"journal", "shwo", "3"}, "journal 沒有[shwo]這個動作；是不是 show？動作有："},
       {{"journal", "frobnicate"}, "journal 沒有[frobnicate]這個動作；動作有：list、"},
   };

@@ -85,6 +85,10 @@ CREATE INDEX entry_listing
     R"sql(
 CREATE INDEX outcome_latest ON outcome (entry_id, recorded_at, id, text);
 )sql",
+    // When each outcome came, to check the reading's timing.
+    R"sql(
+ALTER TABLE outcome ADD COLUMN came_on TEXT;
+)sql",
 };
 
 // The search index: for each entry one row of its question, hexagram names and outcomes, folded to
@@ -139,8 +143,8 @@ INSERT INTO entry_search (rowid, text) SELECT id, text FROM entry_search_source;
 // The triggers above, for telling whether someone dropped one.
 constexpr int kSearchTriggers = 6;
 
-// The oldest schema that this build reads without upgrading it: the steps after it only add
-// indexes.
+// The oldest schema that this build reads without upgrading it: the steps after it add indexes,
+// and the outcomes' dates, which read as not said where the column is missing.
 constexpr int kOldestReadableSchema = 2;
 
 constexpr int kBusyTimeoutMs = 10000;
@@ -419,7 +423,7 @@ constexpr const char* kInsertEntry =
     "detail) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16) "
     "ON CONFLICT (key) DO NOTHING";
 constexpr const char* kInsertOutcome =
-    "INSERT INTO outcome (entry_id, text, recorded_at) VALUES (?1, ?2, ?3) "
+    "INSERT INTO outcome (entry_id, text, recorded_at, came_on) VALUES (?1, ?2, ?3, ?4) "
     "ON CONFLICT DO NOTHING";
 
 // The new id, or 0 when an entry with the same key is already there.
@@ -442,6 +446,11 @@ std::int64_t insertEntry(const Connection& c, Statement& insert, const JournalEn
 bool insertOutcome(const Connection& c, Statement& insert, std::int64_t id, const Outcome& o) {
   insert.reset();
   insert.bind(1, id).bind(2, o.text).bind(3, o.recordedAt);
+  if (o.cameOn.empty()) {
+    insert.bindNull(4);
+  } else {
+    insert.bind(4, o.cameOn);
+  }
   insert.step();
   return sqlite3_changes(c.db) == 1;
 }
@@ -450,12 +459,25 @@ std::vector<Outcome> outcomesOf(Statement& select, std::int64_t id) {
   select.reset();
   select.bind(1, id);
   std::vector<Outcome> outcomes;
-  while (select.step()) outcomes.push_back({select.text(0), select.text(1)});
+  while (select.step()) outcomes.push_back({select.text(0), select.text(1), select.text(2)});
   return outcomes;
 }
 
-constexpr const char* kSelectOutcomes =
-    "SELECT text, recorded_at FROM outcome WHERE entry_id = ?1 ORDER BY recorded_at, id";
+// Whether the outcomes keep their dates: a journal read as it is from before them does not.
+bool outcomeDates(const Connection& c) {
+  Statement dated(c, "SELECT count(*) FROM pragma_table_info('outcome') WHERE name = 'came_on'");
+  dated.step();
+  return dated.integer(0) == 1;
+}
+
+// The outcomes of an entry.
+const char* selectOutcomes(const Connection& c) {
+  return outcomeDates(c)
+             ? "SELECT text, recorded_at, came_on FROM outcome WHERE entry_id = ?1 ORDER BY "
+               "recorded_at, id"
+             : "SELECT text, recorded_at, NULL FROM outcome WHERE entry_id = ?1 ORDER BY "
+               "recorded_at, id";
+}
 constexpr const char* kSelectEntries =
     "SELECT id, key, saved_at, moment, zone, utc_offset, question, lines, year_pillar, "
     "month_pillar, day_pillar, hour_pillar, primary_hexagram, changed_hexagram, document, chart, "
@@ -812,9 +834,25 @@ JournalEntry Journal::entry(std::int64_t id) const {
   s.bind(1, id);
   if (!s.step()) unknownId(id);
   JournalEntry e = entryFrom(s);
-  Statement outcomes(c, kSelectOutcomes);
+  Statement outcomes(c, selectOutcomes(c));
   e.outcomes = outcomesOf(outcomes, id);
   return e;
+}
+
+void Journal::withDatedOutcomes(const std::function<void(const JournalEntry&)>& visit) const {
+  if (!db_) return;
+  const Connection c{db_.get(), path_};
+  if (!outcomeDates(c)) return;
+  Statement s(c,
+              (std::string(kSelectEntries) +
+               " WHERE id IN (SELECT entry_id FROM outcome WHERE came_on IS NOT NULL) ORDER BY id")
+                  .c_str());
+  Statement outcomes(c, selectOutcomes(c));
+  while (s.step()) {
+    JournalEntry e = entryFrom(s);
+    e.outcomes = outcomesOf(outcomes, e.id);
+    visit(e);
+  }
 }
 
 void Journal::addOutcome(std::int64_t id, const Outcome& outcome) {
@@ -853,7 +891,7 @@ void Journal::exportAll(std::ostream& out) const {
     ~End() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
   } end{c.db};
   Statement s(c, (std::string(kSelectEntries) + " ORDER BY id").c_str());
-  Statement outcomes(c, kSelectOutcomes);
+  Statement outcomes(c, selectOutcomes(c));
   while (s.step()) {
     JournalEntry e = entryFrom(s);
     e.outcomes = outcomesOf(outcomes, e.id);
@@ -877,7 +915,8 @@ ImportCount Journal::importLines(std::istream& in, std::string_view source) {
       "CREATE TEMP TABLE IF NOT EXISTS import_entry (n INTEGER PRIMARY KEY, key, saved_at, "
       "moment, zone, utc_offset, question, lines, year_pillar, month_pillar, day_pillar, "
       "hour_pillar, primary_hexagram, changed_hexagram, document, chart, detail);"
-      "CREATE TEMP TABLE IF NOT EXISTS import_outcome (n INTEGER NOT NULL, text, recorded_at);"
+      "CREATE TEMP TABLE IF NOT EXISTS import_outcome (n INTEGER NOT NULL, text, recorded_at, "
+      "came_on);"
       "CREATE INDEX IF NOT EXISTS temp.import_outcome_n ON import_outcome (n);"
       "DELETE FROM import_entry; DELETE FROM import_outcome;");
   struct Cleared {
@@ -904,7 +943,8 @@ ImportCount Journal::importLines(std::istream& in, std::string_view source) {
         "lines, year_pillar, month_pillar, day_pillar, hour_pillar, primary_hexagram, "
         "changed_hexagram, document, chart, detail) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
         "?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
-    Statement outcome(c, "INSERT INTO import_outcome (n, text, recorded_at) VALUES (?1, ?2, ?3)");
+    Statement outcome(
+        c, "INSERT INTO import_outcome (n, text, recorded_at, came_on) VALUES (?1, ?2, ?3, ?4)");
     // Room for the longest line, its CR and its LF: a CRLF line is as long as its LF form.
     const std::unique_ptr<char[]> buffer(new char[kMaxExportLineBytes + 2]);
     std::string error;
@@ -947,8 +987,9 @@ ImportCount Journal::importLines(std::istream& in, std::string_view source) {
       "hour_pillar, primary_hexagram, changed_hexagram, document, chart, detail FROM "
       "import_entry WHERE n BETWEEN ?1 AND ?2 ORDER BY n ON CONFLICT (key) DO NOTHING");
   Statement outcomes(c,
-                     "INSERT INTO main.outcome (entry_id, text, recorded_at) SELECT e.id, o.text, "
-                     "o.recorded_at FROM import_outcome o JOIN import_entry i ON i.n = o.n JOIN "
+                     "INSERT INTO main.outcome (entry_id, text, recorded_at, came_on) SELECT e.id, "
+                     "o.text, o.recorded_at, o.came_on FROM import_outcome o JOIN import_entry i "
+                     "ON i.n = o.n JOIN "
                      "main.entry e ON e.key = i.key WHERE o.n BETWEEN ?1 AND ?2 ORDER BY o.rowid "
                      "ON CONFLICT DO NOTHING");
   ImportCount count;

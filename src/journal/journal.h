@@ -29,6 +29,9 @@ class JournalError : public std::runtime_error {
 struct Outcome {
   std::string text;        // UTF-8
   std::string recordedAt;  // UTC, "2024-03-05T08:00:00Z"
+  // When it came, on the entry's local clock: "2024-03-05", or "2024-03-05T14:30" with its time;
+  // empty when not said.
+  std::string cameOn{};
 };
 
 // One saved chart. Text fields are UTF-8; the printed forms are kept as the bytes printed.
@@ -77,7 +80,7 @@ struct ImportCount {
 };
 
 // The schema this build writes. Older journals are upgraded when opened; newer ones refused.
-inline constexpr int kJournalSchemaVersion = 4;
+inline constexpr int kJournalSchemaVersion = 5;
 // The first schema, written down for the upgrade path: one outcome per entry, no detail view.
 extern const char* const kJournalSchemaVersion1;
 // What an export line may be: a longer one is refused unread, and a deeper one before it is built
@@ -117,6 +120,8 @@ class Journal {
   // Throws JournalError for an unknown id.
   JournalEntry entry(std::int64_t id) const;
   void addOutcome(std::int64_t id, const Outcome& outcome);
+  // Each entry that has an outcome with its date, with all its outcomes, in the order saved.
+  void withDatedOutcomes(const std::function<void(const JournalEntry&)>& visit) const;
   void remove(std::int64_t id);
 
   // JSON Lines, one entry a line in the order saved, everything included.
@@ -140,6 +145,10 @@ class Journal {
   std::unique_ptr<sqlite3, Closer> db_;  // null: a journal that does not exist yet, read only
 };
 
+// Whether `text` is an outcome's date as the journal keeps it: "2024-03-05" or "2024-03-05T14:30",
+// a day of the calendar (years 1 to 9999) and a time of the day.
+bool isOutcomeDate(std::string_view text);
+
 // One export line for an entry, and an entry from one (empty with `error` set when malformed).
 // Everything read is checked as typed text is: no control characters, real times, a document
 // stored exactly as read.
@@ -147,8 +156,8 @@ std::string exportLine(const JournalEntry& entry);
 std::optional<JournalEntry> parseExportLine(std::string_view line, std::string& error);
 
 // The entry's JSON document with its outcomes as the last member ("outcomes": [{"text",
-// "recordedAt"}], oldest first), as `journal show --json` prints it; empty when the stored
-// document is not a JSON object (a damaged journal).
+// "recordedAt"}, with "cameOn" when it was said], oldest first), as `journal show --json` prints
+// it; empty when the stored document is not a JSON object (a damaged journal).
 std::optional<std::string> documentWithOutcomes(const JournalEntry& entry);
 
 // A random version-4 UUID.

@@ -46,6 +46,16 @@ bool isTimestamp(std::string_view t, bool utc) {
          number(t.substr(17, 2)) < 60;
 }
 
+}  // namespace
+
+bool isOutcomeDate(std::string_view text) {
+  // As a timestamp of that day at the given time, else at midnight.
+  if (text.size() == 10) return isTimestamp(std::string(text) + "T00:00:00", false);
+  return text.size() == 16 && isTimestamp(std::string(text) + ":00", false);
+}
+
+namespace {
+
 // "+08:00", or "+05:53:28" for an offset that is not whole minutes, as the chart writes it.
 bool isUtcOffset(std::string_view t) {
   return (t.size() == 6 || t.size() == 9) && (t[0] == '+' || t[0] == '-') &&
@@ -180,14 +190,19 @@ class Reader {
   std::string& error_;
 };
 
+json outcomeJson(const Outcome& o) {
+  json outcome = {{"text", o.text}, {"recordedAt", o.recordedAt}};
+  if (!o.cameOn.empty()) outcome["cameOn"] = o.cameOn;
+  return outcome;
+}
+
 }  // namespace
 
 std::string exportLine(const JournalEntry& e) {
   json pillars = json::object();
   for (std::size_t i = 0; i < kPillarKeys.size(); ++i) pillars[kPillarKeys[i]] = e.pillars[i];
   json outcomes = json::array();
-  for (const Outcome& o : e.outcomes)
-    outcomes.push_back({{"text", o.text}, {"recordedAt", o.recordedAt}});
+  for (const Outcome& o : e.outcomes) outcomes.push_back(outcomeJson(o));
   std::string ignored;
   json document = parseBounded(e.document, ignored);
   if (document.is_discarded()) document = e.document;  // kept as text rather than lost
@@ -218,8 +233,7 @@ std::optional<std::string> documentWithOutcomes(const JournalEntry& e) {
   json document = parseBounded(e.document, ignored);
   if (!document.is_object()) return std::nullopt;
   json outcomes = json::array();
-  for (const Outcome& o : e.outcomes)
-    outcomes.push_back({{"text", o.text}, {"recordedAt", o.recordedAt}});
+  for (const Outcome& o : e.outcomes) outcomes.push_back(outcomeJson(o));
   // Laid out as the chart lays it out; a stored document was printed that way.
   document["outcomes"] = std::move(outcomes);
   std::string text = document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
@@ -284,7 +298,15 @@ std::optional<JournalEntry> parseExportLine(std::string_view text, std::string& 
     if (!what || !when) return std::nullopt;
     if (!isTimestamp(*when, true)) return r.bad("recordedAt", "不是 UTC 時刻"_big5);
     if (!printable(*what, true)) return r.bad("text", "含有控制字元"_big5);
-    e.outcomes.push_back({std::move(*what), std::move(*when)});
+    // Exports from before the outcomes' dates have none.
+    std::string cameOn;
+    if (o.contains("cameOn")) {
+      auto date = outcome.string("cameOn");
+      if (!date) return std::nullopt;
+      if (!isOutcomeDate(*date)) return r.bad("cameOn", "不是日期或日期與時間"_big5);
+      cameOn = std::move(*date);
+    }
+    e.outcomes.push_back({std::move(*what), std::move(*when), std::move(cameOn)});
   }
 
   const auto document = line.find("document");

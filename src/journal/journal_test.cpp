@@ -244,6 +244,10 @@ TEST_F(JournalTest, AMalformedImportLineIsNamedAndNothingIsImported) {
   const auto recorded = [](const char* when) {
     return nlohmann::json::array({nlohmann::json::object({{"text", "x"}, {"recordedAt", when}})});
   };
+  const auto cameOn = [](nlohmann::json date) {
+    return nlohmann::json::array({nlohmann::json::object(
+        {{"text", "x"}, {"recordedAt", "2024-03-06T00:00:00Z"}, {"cameOn", date}})});
+  };
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"{\"key\": ", "不是一個 JSON 物件"},
       {"[1, 2]", "不是一個 JSON 物件"},
@@ -274,6 +278,10 @@ TEST_F(JournalTest, AMalformedImportLineIsNamedAndNothingIsImported) {
       {with("savedAt", "0000-00-00T00:00:00Z"), "\"savedAt\""},
       {with("savedAt", "2024-01-01T00:00:60Z"), "\"savedAt\""},
       {with("outcomes", recorded("1900-02-29T00:00:00Z")), "\"recordedAt\""},
+      {with("outcomes", cameOn("2024-02-30")), "\"cameOn\""},
+      {with("outcomes", cameOn("2024-03-05 14:30")), "\"cameOn\""},
+      {with("outcomes", cameOn("2024-03-05T24:00")), "\"cameOn\""},
+      {with("outcomes", cameOn(5)), "\"cameOn\""},
       {with("utcOffset", "+8"), "\"utcOffset\""},
       {with("utcOffset", "+24:00"), "\"utcOffset\""},
       // Nesting that would overflow the stack, and a document that is not what was read.
@@ -634,23 +642,36 @@ void downgrade(const fs::path& path, int version) {
   std::string sql;
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
+  // Rewriting the outcomes' table parses the search index's triggers, which call the program's
+  // folding: any fold does here.
+  sqlite3_create_function(
+      db, "shiheng_fold", 1, SQLITE_UTF8, nullptr,
+      [](sqlite3_context* f, int, sqlite3_value** v) { sqlite3_result_value(f, v[0]); }, nullptr,
+      nullptr);
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'trigger'", -1, &s, nullptr);
-  while (sqlite3_step(s) == SQLITE_ROW)
-    sql += "DROP TRIGGER " + std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) +
-           ";";
-  sqlite3_finalize(s);
-  sqlite3_close(db);
   // Schema 3: no search index, no index of the latest outcome.
-  sql +=
-      "DROP INDEX outcome_latest; DROP VIEW entry_search_source; DROP TABLE entry_search_fold; "
-      "DROP TABLE entry_search;";
+  if (version <= 3) {
+    while (sqlite3_step(s) == SQLITE_ROW)
+      sql += "DROP TRIGGER " +
+             std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + ";";
+    sql +=
+        "DROP INDEX outcome_latest; DROP VIEW entry_search_source; DROP TABLE entry_search_fold; "
+        "DROP TABLE entry_search;";
+  }
+  sqlite3_finalize(s);
+  // Schema 4: outcomes without their dates.
+  sql += "ALTER TABLE outcome DROP COLUMN came_on;";
   // Schema 2: the listing's index without the offset.
   if (version <= 2)
     sql +=
         "DROP INDEX entry_listing; CREATE INDEX entry_listing ON entry (moment, id, question, "
         "primary_hexagram, changed_hexagram);";
-  rawSql(path, sql + "PRAGMA user_version = " + std::to_string(version));
+  sql += "PRAGMA user_version = " + std::to_string(version);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
+  sqlite3_free(error);
+  sqlite3_close(db);
 }
 
 TEST_F(JournalTest, AnOlderJournalThatCannotBeWrittenIsReadAsItIs) {
@@ -821,7 +842,7 @@ TEST_F(JournalTest, SearchFindsEitherScriptAndStaysInStep) {
 }
 
 TEST_F(JournalTest, OlderSchemasUpgradeWithoutLossAndBecomeSearchable) {
-  for (const int version : {3, 2}) {
+  for (const int version : {4, 3, 2}) {
     SCOPED_TRACE(version);
     fs::remove(file());
     std::string before;
@@ -831,9 +852,11 @@ TEST_F(JournalTest, OlderSchemasUpgradeWithoutLossAndBecomeSearchable) {
       before = exported(journal);
     }
     downgrade(file(), version);
-    ASSERT_EQ(
-        rawValue(file(), "SELECT count(*) FROM sqlite_schema WHERE name GLOB 'entry_search*'"),
-        "0");
+    if (version <= 3) {
+      ASSERT_EQ(
+          rawValue(file(), "SELECT count(*) FROM sqlite_schema WHERE name GLOB 'entry_search*'"),
+          "0");
+    }
     // Read where it cannot be written: found all the same, without the index.
     ::chmod(file().c_str(), 0400);
     EXPECT_EQ(withoutPrivileges(dir_.path(),
@@ -855,6 +878,54 @@ TEST_F(JournalTest, OlderSchemasUpgradeWithoutLossAndBecomeSearchable) {
         rawValue(file(), "SELECT count(*) FROM entry_search WHERE entry_search MATCH '搬家吉'"),
         "1");
   }
+}
+
+TEST_F(JournalTest, OutcomeDatesComeWithTheUpgradeAndTravelInExports) {
+  {
+    Journal journal = open();
+    journal.addOutcome(journal.save(sampleEntry(1)), {"先記下的", "2024-02-01T00:00:00Z"});
+    journal.addOutcome(journal.save(sampleEntry(2)), {"沒有日期", "2024-02-01T00:00:00Z"});
+  }
+  downgrade(file(), 4);
+  // A journal of schema 4 that cannot be written reads its outcomes as undated.
+  ::chmod(file().c_str(), 0400);
+  EXPECT_EQ(
+      withoutPrivileges(dir_.path(),
+                        [this] {
+                          const Journal journal = Journal::open(file(), Journal::Access::kRead);
+                          int visited = 0;
+                          journal.withDatedOutcomes([&](const JournalEntry&) { ++visited; });
+                          const auto outcomes = journal.entry(1).outcomes;
+                          return visited == 0 && outcomes.size() == 1 && outcomes[0].cameOn.empty();
+                        }),
+      0);
+  ::chmod(file().c_str(), 0600);
+  EXPECT_EQ(rawValue(file(), "PRAGMA user_version"), "4");
+
+  Journal journal = open();
+  EXPECT_EQ(rawValue(file(), "PRAGMA user_version"), std::to_string(kJournalSchemaVersion));
+  journal.addOutcome(1, {"應於那天", "2024-03-06T00:00:00Z", "2024-03-05"});
+  journal.addOutcome(1, {"應於那時", "2024-03-07T00:00:00Z", "2024-03-06T14:30"});
+  std::vector<std::string> dates;
+  journal.withDatedOutcomes([&](const JournalEntry& e) {
+    EXPECT_EQ(e.id, 1);
+    for (const Outcome& o : e.outcomes) dates.push_back(o.cameOn);
+  });
+  EXPECT_EQ(dates, (std::vector<std::string>{"", "2024-03-05", "2024-03-06T14:30"}));
+
+  // An export carries the dates; one from before them (no "cameOn") imports as undated.
+  const std::string lines = exported(journal);
+  EXPECT_TRUE(contains(lines, "\"cameOn\":\"2024-03-06T14:30\"")) << lines;
+  std::size_t said = 0;
+  for (std::size_t at = lines.find("cameOn"); at != std::string::npos;
+       at = lines.find("cameOn", at + 1))
+    ++said;
+  EXPECT_EQ(said, 2u) << "only where it was said";
+  Journal copy = Journal::open(dir_.path() / "copy.sqlite3", Journal::Access::kWrite);
+  std::istringstream in(lines);
+  EXPECT_EQ(copy.importLines(in, "x").outcomes, 4);
+  EXPECT_EQ(exported(copy), lines);
+  EXPECT_TRUE(contains(*documentWithOutcomes(copy.entry(1)), "\"cameOn\": \"2024-03-05\""));
 }
 
 TEST_F(JournalTest, ADamagedSearchIndexIsBuiltAgainOrNotUsed) {
