@@ -626,7 +626,10 @@ int outcome(const JournalCommand& command, Journal& journal, const Environment& 
       if (on.size() > 10) on[10] = ' ';
       err << "shiheng: --on "
           << "「"_big5 << on << "」早於第 "_big5 << command.id << " 號起卦的 "_big5
-          << shortMoment(e.moment) << "。"_big5 << std::endl;
+          << quoted(e.moment.size() >= 16 ? e.moment.substr(0, 10) + " " + e.moment.substr(11, 5)
+                                          : e.moment,
+                    Charset::big5)
+          << "。"_big5 << std::endl;
       return 2;
     }
   }

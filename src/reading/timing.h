@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "calendar/local_time.h"
@@ -16,6 +17,14 @@
 #include "vocabulary/names.h"
 
 namespace shiheng {
+
+// The rules' names in JSON, as the README lists them: TimingRule's enumerators without the k.
+inline constexpr std::array<std::string_view, kTimingRuleCount> kTimingRuleKeys{
+    "stillValueClash",      "movingCombineValue",  "prosperousTombClash", "weakGenerateProsper",
+    "tombClashed",          "combinedClashed",     "brokenFilled",        "voidFilledClashed",
+    "controllerControlled", "controllerGenerated", "advancing",           "retreating",
+    "changedLine",          "sourceValue",         "sourceClashed",       "hiddenSpirit",
+    "triadMissing",         "triadCompleting"};
 
 // A rule that names a branch, and the line it reads (1 at the bottom; 0 for none, as for the
 // month or the day).

@@ -186,14 +186,6 @@ void useGodJson(JsonWriter& w, const std::optional<UseGodReading>& use) {
   });
 }
 
-// The timing rules, as the README lists them: TimingRule's names without the k.
-constexpr std::array<std::string_view, kTimingRuleCount> kTimingRuleKeys{
-    "stillValueClash",      "movingCombineValue",  "prosperousTombClash", "weakGenerateProsper",
-    "tombClashed",          "combinedClashed",     "brokenFilled",        "voidFilledClashed",
-    "controllerControlled", "controllerGenerated", "advancing",           "retreating",
-    "changedLine",          "sourceValue",         "sourceClashed",       "hiddenSpirit",
-    "triadMissing",         "triadCompleting"};
-
 // 應期: null without a use god.
 void whenJson(JsonWriter& w, const std::optional<UseGodReading>& use) {
   if (!use) return w.null();

@@ -34,13 +34,6 @@ inline constexpr std::array<Words, kTimingRuleCount> kTimingRuleWords = {
     "虛一待用"_words,
     "三合成局"_words,
 };
-// Their names in JSON: the enumerators without their k.
-inline constexpr std::array<std::string_view, kTimingRuleCount> kTimingRuleKeys = {
-    "stillValueClash",      "movingCombineValue",  "prosperousTombClash", "weakGenerateProsper",
-    "tombClashed",          "combinedClashed",     "brokenFilled",        "voidFilledClashed",
-    "controllerControlled", "controllerGenerated", "advancing",           "retreating",
-    "changedLine",          "sourceValue",         "sourceClashed",       "hiddenSpirit",
-    "triadMissing",         "triadCompleting"};
 inline constexpr std::array<std::string_view, kOutcomeUnitCount> kOutcomeUnitKeys = {"day", "month",
                                                                                      "year"};
 
