@@ -25,7 +25,8 @@ std::string causeWords(const TimingCause& c) {
 }  // namespace
 
 std::string outcomeCheckText(std::string_view cameOn, const TimingCheck& check) {
-  std::string text = std::string("    應於 "_big5) + std::string(cameOn.substr(0, 10));
+  std::string text;
+  text.append("    應於 "_big5).append(cameOn.substr(0, 10));
   if (cameOn.size() > 10) text += " " + std::string(cameOn.substr(11));
   text += "\n";
   for (std::size_t unit = 0; unit < check.size(); ++unit) {
@@ -54,9 +55,13 @@ std::string outcomeCheckText(std::string_view cameOn, const TimingCheck& check) 
 }
 
 std::string tallyText(const OutcomeCounts& counts, const TimingTally& tally) {
-  std::string text = std::string("有日期的結果 "_big5) + std::to_string(counts.dated) +
-                     std::string(" 則，核對應期 "_big5) + std::to_string(counts.checked) +
-                     std::string(" 則"_big5);
+  // Appended piece by piece: clang 14 crashes on a Big5 literal in this string's initializer.
+  std::string text;
+  text.append("有日期的結果 "_big5)
+      .append(std::to_string(counts.dated))
+      .append(" 則，核對應期 "_big5)
+      .append(std::to_string(counts.checked))
+      .append(" 則"_big5);
   if (counts.withoutUseGod > 0)
     text += std::string("，存下時沒有用神 "_big5) + std::to_string(counts.withoutUseGod) +
             std::string(" 則"_big5);
