@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <cstddef>
 #include <cstdint>
@@ -149,6 +150,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (message.find('\x1b') != std::string::npos || out.str().find('\x1b') != std::string::npos)
         std::abort();
       if (!options->journal && status == 0 && out.str().empty()) std::abort();
+      continue;
+    }
+    // A name typed in UTF-8 is no text of the terminal's GB18030 locale: refused, in one line.
+    if (terminal && status == 2 && out.str().empty() &&
+        std::any_of(args.begin(), args.end(), [](const std::string& a) {
+          return std::any_of(a.begin(), a.end(), [](char c) { return (c & 0x80) != 0; });
+        })) {
+      const std::string message = err.str();
+      if (!message.starts_with("shiheng: ") || message.back() != '\n' ||
+          message.find('\n') + 1 != message.size())
+        std::abort();
       continue;
     }
     if (status != 0 || !err.str().empty() || out.str().empty()) std::abort();
