@@ -27,29 +27,30 @@ std::string causeWords(const TimingCause& c) {
 std::string outcomeCheckText(std::string_view cameOn, const TimingCheck& check) {
   std::string text;
   text.append("    應於 "_big5).append(cameOn.substr(0, 10));
-  if (cameOn.size() > 10) text += " " + std::string(cameOn.substr(11));
+  if (cameOn.size() > 10) text.append(" ").append(cameOn.substr(11));
   text += "\n";
   for (std::size_t unit = 0; unit < check.size(); ++unit) {
     const HeldBranch& held = check[unit];
-    std::string line = "      " + std::string(kUnitWords[unit]) + " " +
-                       stemBranchText(held.pillar, Form::big5) + "  ";
+    std::string line(6, ' ');
+    line.append(kUnitWords[unit]).append(" ").append(stemBranchText(held.pillar, Form::big5));
+    line.append("  ");
     if (held.causes.empty()) {
-      text += line + std::string("不在所列的應期"_big5) + "\n";
+      text.append(line).append("不在所列的應期"_big5).append("\n");
       continue;
     }
-    line += std::string(big5Name(held.pillar.branch)) + std::string("："_big5);
+    line.append(big5Name(held.pillar.branch)).append("："_big5);
     const std::size_t indent = line.size();
     for (std::size_t i = 0; i < held.causes.size(); ++i) {
       const std::string piece =
           causeWords(held.causes[i]) +
           (i + 1 < held.causes.size() ? std::string("、"_big5) : std::string());
       if (line.size() > indent && line.size() + piece.size() > kColumns) {
-        text += line + "\n";
+        text.append(line).append("\n");
         line.assign(indent, ' ');
       }
       line += piece;
     }
-    text += line + "\n";
+    text.append(line).append("\n");
   }
   return text;
 }
@@ -82,12 +83,14 @@ std::string tallyText(const OutcomeCounts& counts, const TimingTally& tally) {
     }
     return label + "\n";
   };
-  text += "\n" + std::string(kLabel, ' ');
-  for (const std::string_view unit : kUnitWords) text += "    " + std::string(unit);
-  text += "\n" + row(std::string("落在所列的應期"_big5), tally.listed, kOutcomeUnitCount);
+  text.append("\n").append(kLabel, ' ');
+  for (const std::string_view unit : kUnitWords) text.append("    ").append(unit);
+  text.append("\n").append(
+      row(std::string("落在所列的應期"_big5), tally.listed, kOutcomeUnitCount));
   for (std::size_t r = 0; r < tally.byRule.size(); ++r)
     if (tally.byRule[r] != std::array<int, kOutcomeUnitCount>{})
-      text += row("  " + std::string(kTimingRuleWords[r].big5), tally.byRule[r], kOutcomeUnitCount);
+      text += row(std::string("  ").append(kTimingRuleWords[r].big5), tally.byRule[r],
+                  kOutcomeUnitCount);
   return text + row(std::string("日月年都不在所列的應期"_big5), {tally.none}, 1);
 }
 
