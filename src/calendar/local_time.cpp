@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "calendar/zone_file.h"
+
 namespace shiheng {
 namespace {
 
@@ -16,13 +18,22 @@ std::int64_t secondsAsUtc(const boost::posix_time::ptime& civil) {
   return (civil - kEpoch).total_seconds();
 }
 
-}  // namespace
+const boost::gregorian::date kEpochDate(1970, 1, 1);
+// The days from the epoch of the first and the last date that a boost date holds.
+const std::int64_t kFirstDay = (boost::gregorian::date(1400, 1, 1) - kEpochDate).days(),
+                   kLastDay = (boost::gregorian::date(9999, 12, 31) - kEpochDate).days();
 
-Instant readClock() {
-  return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+// Seconds since the epoch split into whole days and the seconds of the last.
+struct DaySecond {
+  std::int64_t day, second;
+};
+DaySecond split(std::int64_t seconds) {
+  const std::int64_t day = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+  return {day, seconds - day * 86400};
 }
 
-std::optional<LocalTime> localTimeAt(Instant t) {
+// The wall clock as the C library gives it.
+std::optional<LocalTime> libraryLocalTime(Instant t) {
   tzset();  // localtime_r need not notice a change of TZ by itself
   const auto seconds = static_cast<std::time_t>(t.time_since_epoch().count());
   std::tm tm{};
@@ -39,20 +50,57 @@ std::optional<LocalTime> localTimeAt(Instant t) {
                    static_cast<int>(tm.tm_gmtoff)};
 }
 
+}  // namespace
+
+Instant readClock() {
+  return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+}
+
+WallClock::WallClock() : zone_(processZoneFile()) {}
+
+std::optional<LocalTime> WallClock::at(Instant t) const {
+  const std::int64_t seconds = t.time_since_epoch().count();
+  const auto offset = zone_ ? zone_->offsetAt(seconds) : std::nullopt;
+  if (!offset) return libraryLocalTime(t);
+  const DaySecond local = split(seconds + *offset);
+  if (local.day < kFirstDay || local.day > kLastDay) return std::nullopt;
+  return LocalTime{boost::posix_time::ptime(kEpochDate + boost::gregorian::days(local.day),
+                                            boost::posix_time::seconds(local.second)),
+                   *offset};
+}
+
+std::optional<boost::gregorian::date> WallClock::dateAt(Instant t) const {
+  const std::int64_t seconds = t.time_since_epoch().count();
+  const auto offset = zone_ ? zone_->offsetAt(seconds) : std::nullopt;
+  if (!offset) {
+    const auto local = libraryLocalTime(t);
+    if (!local) return std::nullopt;
+    return local->civil.date();
+  }
+  const std::int64_t day = split(seconds + *offset).day;
+  if (day < kFirstDay || day > kLastDay) return std::nullopt;
+  return kEpochDate + boost::gregorian::days(day);
+}
+
+std::optional<LocalTime> localTimeAt(Instant t) {
+  return WallClock().at(t);
+}
+
 std::vector<Instant> instantsAt(const boost::posix_time::ptime& civil) {
   // The wall clock reads `civil` at u - offset for an offset that is in force at that instant.
   // Every offset in force within 18 hours of u is sampled (no zone keeps an offset for less
   // than half an hour), and each candidate is checked against the zone itself.
+  const WallClock clock;
   const std::int64_t u = secondsAsUtc(civil);
   std::vector<int> offsets;
   for (std::int64_t s = u - 18 * 3600; s <= u + 18 * 3600; s += 1800)
-    if (const auto local = localTimeAt(Instant(std::chrono::seconds(s))))
+    if (const auto local = clock.at(Instant(std::chrono::seconds(s))))
       if (std::find(offsets.begin(), offsets.end(), local->utcOffsetSeconds) == offsets.end())
         offsets.push_back(local->utcOffsetSeconds);
   std::vector<Instant> instants;
   for (const int offset : offsets) {
     const Instant t(std::chrono::seconds(u - offset));
-    const auto local = localTimeAt(t);
+    const auto local = clock.at(t);
     if (local && local->civil == civil && local->utcOffsetSeconds == offset) instants.push_back(t);
   }
   std::sort(instants.begin(), instants.end());
@@ -72,8 +120,9 @@ std::optional<Instant> instantReaching(const boost::posix_time::ptime& civil) {
   // found by halving the 36 hours in which every offset that a zone uses shows `civil`.
   const std::int64_t u = secondsAsUtc(civil);
   std::int64_t before = u - 18 * 3600, after = u + 18 * 3600;
+  const WallClock clock;
   const auto reached = [&](std::int64_t s) {
-    const auto local = localTimeAt(Instant(std::chrono::seconds(s)));
+    const auto local = clock.at(Instant(std::chrono::seconds(s)));
     return local && local->civil >= civil;
   };
   if (reached(before) || !reached(after)) return std::nullopt;

@@ -5,8 +5,10 @@
 // its daylight saving, as the C library applies it.
 #pragma once
 
+#include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +26,25 @@ struct LocalTime {
 // The system clock, to the second.
 Instant readClock();
 
-// The wall clock of the process's zone at `t`; empty when the C library cannot give it or the
-// year lies outside 1400-9999.
+class ZoneFile;
+
+// The wall clock of the process's zone, the zone looked up once for many readings: each reading
+// of localTimeAt asks the environment for TZ anew.
+class WallClock {
+ public:
+  WallClock();  // the zone that TZ names now
+
+  // The wall clock at `t`; empty when the C library cannot give it or the year lies outside
+  // 1400-9999.
+  std::optional<LocalTime> at(Instant t) const;
+  // The date that the wall clock shows at `t`, on the same terms.
+  std::optional<boost::gregorian::date> dateAt(Instant t) const;
+
+ private:
+  std::shared_ptr<const ZoneFile> zone_;  // null where the C library is asked
+};
+
+// The wall clock of the process's zone at `t`, as WallClock gives it.
 std::optional<LocalTime> localTimeAt(Instant t);
 
 // The instants at which the wall clock of the process's zone reads `civil`, earliest first:

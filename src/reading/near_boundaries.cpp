@@ -29,14 +29,15 @@ struct Clock {
 
 // No zone changes its offset and back within the window, so an offset that is the same at both
 // ends is the moment's too, and the moment's reading is had by adding it.
-std::optional<Clock> clockAround(Instant moment, std::chrono::seconds window) {
-  const auto before = localTimeAt(moment - window), after = localTimeAt(moment + window);
+std::optional<Clock> clockAround(const WallClock& wall, Instant moment,
+                                 std::chrono::seconds window) {
+  const auto before = wall.at(moment - window), after = wall.at(moment + window);
   if (!before || !after) return std::nullopt;
   const auto now =
       before->utcOffsetSeconds == after->utcOffsetSeconds
           ? std::optional(LocalTime{before->civil + boost::posix_time::seconds(window.count()),
                                     before->utcOffsetSeconds})
-          : localTimeAt(moment);
+          : wall.at(moment);
   if (!now) return std::nullopt;
   return Clock{*before, *now, *after};
 }
@@ -79,7 +80,8 @@ std::vector<NearBoundary> nearBoundaries(const std::vector<TermTime>& monthTerms
     if (t.term == kSpringBegins) turns.push_back({Pillar::kYear, t.at, t.term});
     turns.push_back({Pillar::kMonth, t.at, t.term});
   }
-  const std::optional<Clock> clock = clockAround(moment, margin + std::chrono::hours(3));
+  const WallClock wall;
+  const std::optional<Clock> clock = clockAround(wall, moment, margin + std::chrono::hours(3));
   if (clock) addWallClockTurns(turns, moment, margin, *clock, dayStartHour);
   std::sort(turns.begin(), turns.end(), [](const Turn& a, const Turn& b) {
     return std::tie(a.at, a.pillar) < std::tie(b.at, b.pillar);
@@ -116,7 +118,7 @@ std::vector<NearBoundary> nearBoundaries(const std::vector<TermTime>& monthTerms
     std::optional<ptime> civil;
     if (clock && clock->steady())
       civil = clock->now.civil + boost::posix_time::seconds(s);
-    else if (const auto local = localTimeAt(t.at))
+    else if (const auto local = wall.at(t.at))
       civil = local->civil;
     if (civil) boundaries.push_back({t.pillar, *civil, s, s / 60, other[i], t.term});
   }

@@ -246,8 +246,8 @@ constexpr std::size_t kSpringTerm = 2;  // 立春 in jieQi
 
 // The civil date on which an instant falls, on the wall clock of the process's zone as the
 // pillars are read, else at the cast's UTC offset.
-boost::gregorian::date dateOf(Instant at, int utcOffsetSeconds) {
-  if (const auto local = localTimeAt(at)) return local->civil.date();
+boost::gregorian::date dateOf(const WallClock& clock, Instant at, int utcOffsetSeconds) {
+  if (const auto date = clock.dateAt(at)) return *date;
   const auto seconds = at.time_since_epoch().count() + utcOffsetSeconds;
   const auto days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
   return boost::gregorian::date(1970, 1, 1) + boost::gregorian::days(days);
@@ -265,36 +265,38 @@ constexpr std::chrono::seconds kEstimateMargin = std::chrono::hours(1);
 
 }  // namespace
 
-std::optional<boost::gregorian::date> estimatedTermDate(Instant known, int years) {
+std::optional<boost::gregorian::date> estimatedTermDate(Instant known, int years,
+                                                        const WallClock& clock) {
   const Instant estimate = known + years * kTropicalYear;
-  const auto before = localTimeAt(estimate - kEstimateMargin);
-  const auto after = localTimeAt(estimate + kEstimateMargin);
-  if (!before || !after || before->civil.date() != after->civil.date()) return std::nullopt;
-  return before->civil.date();
+  const auto before = clock.dateAt(estimate - kEstimateMargin);
+  const auto after = clock.dateAt(estimate + kEstimateMargin);
+  if (!before || !after || *before != *after) return std::nullopt;
+  return before;
 }
 
 void dateWhen(std::vector<WhenBranch>& when, boost::gregorian::date castDay, Instant moment,
               int utcOffsetSeconds, const std::vector<TermTime>& monthTerms,
               const LaterTerms& later) {
+  const WallClock clock;
   std::map<int, std::optional<std::vector<TermTime>>> loaded;
   // The dates of the terms of the list, each found once: the wall clock is asked for each.
   std::array<std::optional<boost::gregorian::date>, 24> known{};
   const auto knownDate = [&](std::size_t i) {
-    if (i >= known.size()) return dateOf(monthTerms[i].at, utcOffsetSeconds);
-    if (!known[i]) known[i] = dateOf(monthTerms[i].at, utcOffsetSeconds);
+    if (i >= known.size()) return dateOf(clock, monthTerms[i].at, utcOffsetSeconds);
+    if (!known[i]) known[i] = dateOf(clock, monthTerms[i].at, utcOffsetSeconds);
     return *known[i];
   };
   // The date of the term `years` after the list's term `i`, the same term: by the mean year where
   // that is sure, else from its year's file, read once.
   const auto laterDate = [&](std::size_t i, int years) -> std::optional<boost::gregorian::date> {
     const TermTime& t = monthTerms[i];
-    if (const auto sure = estimatedTermDate(t.at, years)) return sure;
+    if (const auto sure = estimatedTermDate(t.at, years, clock)) return sure;
     const int year = static_cast<int>(knownDate(i).year()) + years;
     auto at = loaded.find(year);
     if (at == loaded.end()) at = loaded.emplace(year, later ? later(year) : std::nullopt).first;
     if (at->second)
       for (const TermTime& l : *at->second)
-        if (l.term == t.term) return dateOf(l.at, utcOffsetSeconds);
+        if (l.term == t.term) return dateOf(clock, l.at, utcOffsetSeconds);
     return std::nullopt;
   };
   // The month and the year the moment is in: the last 節 and the last 立春 reached.

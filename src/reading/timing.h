@@ -180,7 +180,8 @@ std::optional<std::vector<TermTime>> monthTermsOfYear(int year, const DataPlaces
 // The date of a term `years` after the instant `known` of the same term, on the wall clock of the
 // process's zone, when the mean tropical year places it on one date with an hour to spare either
 // way; none when it falls that close to midnight, where only its data file can tell.
-std::optional<boost::gregorian::date> estimatedTermDate(Instant known, int years);
+std::optional<boost::gregorian::date> estimatedTermDate(Instant known, int years,
+                                                        const WallClock& clock = WallClock());
 
 // The civil dates of counted branches: the day from `castDay` (the day pillar's date); the month
 // from the 節 that begins it and the year from its 立春. A term in `monthTerms` (the 節 of the
