@@ -17,10 +17,23 @@ class ByteBuffer {
  public:
   explicit ByteBuffer(std::size_t capacity) : bytes_(capacity, '\0') {}
 
-  void put(std::string_view bytes) {
-    if (bytes.empty()) return;  // an empty view may hold no pointer, which memcpy may not take
-    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
-    end_ += bytes.size();
+  [[gnu::always_inline]] void put(std::string_view bytes) {
+    const std::size_t n = bytes.size();
+    char* at = room(n);
+    const char* from = bytes.data();
+    // Most pieces are a few characters: two blocks of a fixed width that overlap in the middle
+    // copy them in a few moves, where a call to memcpy would cost more than the copy.
+    if (n > 16)
+      std::memcpy(at, from, n);
+    else if (n >= 8)
+      copyEnds<8>(at, from, n);
+    else if (n >= 4)
+      copyEnds<4>(at, from, n);
+    else if (n >= 2)
+      copyEnds<2>(at, from, n);
+    else if (n == 1)  // an empty view may hold no pointer, which memcpy may not take
+      *at = *from;
+    end_ += n;
   }
   // The first `size` bytes of a source that holds at least Width bytes: copied as one block of a
   // width known when the program is built, which takes a few moves where a call to memcpy of a
@@ -38,7 +51,7 @@ class ByteBuffer {
     std::memcpy(at + size, second, SecondWidth);
     end_ += size + secondSize;
   }
-  void put(char c) {
+  [[gnu::always_inline]] void put(char c) {
     *room(1) = c;
     ++end_;
   }
@@ -58,10 +71,19 @@ class ByteBuffer {
   }
 
  private:
-  char* room(std::size_t bytes) {  // at least `bytes` free at the end; returns the end
-    if (bytes_.size() - end_ < bytes) bytes_.resize(2 * (end_ + bytes));
+  // `n` bytes, Width <= n <= 2 * Width, as the first and the last Width of them.
+  template <std::size_t Width>
+  static void copyEnds(char* to, const char* from, std::size_t n) {
+    std::memcpy(to, from, Width);
+    std::memcpy(to + n - Width, from + n - Width, Width);
+  }
+  // At least `bytes` free at the end; returns the end. Inlined into each write, the growth not.
+  [[gnu::always_inline]] char* room(std::size_t bytes) {
+    if (bytes_.size() - end_ < bytes) [[unlikely]]
+      grow(bytes);
     return bytes_.data() + end_;
   }
+  [[gnu::noinline]] void grow(std::size_t bytes) { bytes_.resize(2 * (end_ + bytes)); }
 
   std::string bytes_;  // written up to end_; past it, room to write into
   std::size_t end_ = 0;

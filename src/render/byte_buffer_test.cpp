@@ -27,6 +27,22 @@ TEST(ByteBufferTest, WritesPastItsFirstRoomAndTakesWhatWasWritten) {
   EXPECT_EQ(std::move(b).take(), "天");
 }
 
+// Short pieces are copied in blocks of a fixed width that overlap: every length around the
+// blocks' widths, written after an odd number of bytes, comes out whole and in place.
+TEST(ByteBufferTest, CopiesPiecesOfEveryLength) {
+  const std::string source = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  ByteBuffer b(8);
+  std::string expected;
+  for (std::size_t n = 0; n <= 40; ++n) {
+    SCOPED_TRACE(n);
+    const std::string_view piece = std::string_view(source).substr(n % 7, n);
+    b.put('|');
+    b.put(piece);
+    expected.append("|").append(piece);
+    ASSERT_EQ(b.view(), expected);
+  }
+}
+
 // A fixed-width block keeps only its first bytes, and the next write follows them, also where
 // the block had to grow the room.
 TEST(ByteBufferTest, AFixedWidthBlockKeepsOnlyItsSize) {
