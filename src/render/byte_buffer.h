@@ -13,27 +13,39 @@
 
 namespace shiheng {
 
+namespace byte_buffer_detail {
+// `n` bytes, Width <= n <= 2 * Width, as their first and their last Width.
+template <std::size_t Width>
+[[gnu::always_inline]] inline void copyEnds(char* to, const char* from, std::size_t n) {
+  std::memcpy(to, from, Width);
+  std::memcpy(to + n - Width, from + n - Width, Width);
+}
+}  // namespace byte_buffer_detail
+
+// Copies `n` bytes. Most pieces of text are a few characters: two blocks of a fixed width that
+// overlap in the middle copy them in a few moves, where a call to memcpy would cost more than the
+// copy.
+[[gnu::always_inline]] inline void copyShort(char* to, const char* from, std::size_t n) {
+  using byte_buffer_detail::copyEnds;
+  if (n > 16)
+    std::memcpy(to, from, n);
+  else if (n >= 8)
+    copyEnds<8>(to, from, n);
+  else if (n >= 4)
+    copyEnds<4>(to, from, n);
+  else if (n >= 2)
+    copyEnds<2>(to, from, n);
+  else if (n == 1)  // an empty view may hold no pointer, which memcpy may not take
+    *to = *from;
+}
+
 class ByteBuffer {
  public:
   explicit ByteBuffer(std::size_t capacity) : bytes_(capacity, '\0') {}
 
   [[gnu::always_inline]] void put(std::string_view bytes) {
-    const std::size_t n = bytes.size();
-    char* at = room(n);
-    const char* from = bytes.data();
-    // Most pieces are a few characters: two blocks of a fixed width that overlap in the middle
-    // copy them in a few moves, where a call to memcpy would cost more than the copy.
-    if (n > 16)
-      std::memcpy(at, from, n);
-    else if (n >= 8)
-      copyEnds<8>(at, from, n);
-    else if (n >= 4)
-      copyEnds<4>(at, from, n);
-    else if (n >= 2)
-      copyEnds<2>(at, from, n);
-    else if (n == 1)  // an empty view may hold no pointer, which memcpy may not take
-      *at = *from;
-    end_ += n;
+    copyShort(room(bytes.size()), bytes.data(), bytes.size());
+    end_ += bytes.size();
   }
   // The first `size` bytes of a source that holds at least Width bytes: copied as one block of a
   // width known when the program is built, which takes a few moves where a call to memcpy of a
@@ -71,12 +83,6 @@ class ByteBuffer {
   }
 
  private:
-  // `n` bytes, Width <= n <= 2 * Width, as the first and the last Width of them.
-  template <std::size_t Width>
-  static void copyEnds(char* to, const char* from, std::size_t n) {
-    std::memcpy(to, from, Width);
-    std::memcpy(to + n - Width, from + n - Width, Width);
-  }
   // At least `bytes` free at the end; returns the end. Inlined into each write, the growth not.
   [[gnu::always_inline]] char* room(std::size_t bytes) {
     if (bytes_.size() - end_ < bytes) [[unlikely]]

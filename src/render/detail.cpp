@@ -103,7 +103,7 @@ class Text {
 };
 
 // Blanks from `start`, a place in `out`, up to `width` bytes.
-void padFrom(Text& out, std::size_t start, std::size_t width) {
+[[gnu::always_inline]] inline void padFrom(Text& out, std::size_t start, std::size_t width) {
   const std::size_t used = out.size() - start;
   if (used < width) out.blanks(width - used);
 }
@@ -179,15 +179,20 @@ class Wrapped {
       at_ += gap + size;
       return;
     }
-    // A new line for it where a piece went before, else it breaks where it stands.
-    const std::string piece(out_.view().substr(pieceAt_));
-    out_.cut(gapAt_);
-    if (gap > 0) newLine();
-    if (at_ + size <= kScreenWidth) {
-      out_ << piece;
+    // A new line for it where a piece went before; the notes' narrow column makes that common.
+    if (gap > 0 && indent_.size() + size <= kScreenWidth) {
+      std::array<char, kScreenWidth> piece;
+      std::copy_n(out_.view().data() + pieceAt_, size, piece.data());
+      out_.cut(gapAt_);
+      newLine();
+      out_ << std::string_view(piece.data(), size);
       at_ += size;
       return;
     }
+    // Longer than a line: it breaks between characters.
+    const std::string piece(out_.view().substr(pieceAt_));
+    out_.cut(gapAt_);
+    if (gap > 0) newLine();
     for (std::size_t i = 0; i < piece.size();) {
       // A Big5 character is two bytes and two columns, an ASCII one one of each.
       const std::size_t n = static_cast<unsigned char>(piece[i]) >= 0x81 ? 2 : 1;
@@ -570,14 +575,15 @@ class Cell {
  public:
   Cell& operator<<(std::string_view piece) {
     const std::size_t n = std::min(piece.size(), bytes_.size() - size_);
-    std::copy_n(piece.data(), n, bytes_.data() + size_);
+    copyShort(bytes_.data() + size_, piece.data(), n);
     size_ += n;
     return *this;
   }
   Cell& operator<<(int n) {
-    std::array<char, 12> digits;
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
-    return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    const auto [end, error] =
+        std::to_chars(bytes_.data() + size_, bytes_.data() + bytes_.size(), n);
+    if (error == std::errc{}) size_ = static_cast<std::size_t>(end - bytes_.data());
+    return *this;
   }
   std::string_view view() const { return {bytes_.data(), size_}; }
 
