@@ -39,21 +39,30 @@ template <std::size_t Width>
     *to = *from;
 }
 
+// The write position and the end of the room are pointers, so that a write checks its room and
+// moves on with a few instructions and no lookups in the string: a renderer makes hundreds of
+// small writes. They point into the string's bytes, which is why a buffer is neither copied nor
+// moved.
 class ByteBuffer {
  public:
-  explicit ByteBuffer(std::size_t capacity) : bytes_(capacity, '\0') {}
+  explicit ByteBuffer(std::size_t capacity)
+      : bytes_(capacity, '\0'), end_(bytes_.data()), limit_(end_ + bytes_.size()) {}
+  ByteBuffer(const ByteBuffer&) = delete;
+  ByteBuffer& operator=(const ByteBuffer&) = delete;
 
   [[gnu::always_inline]] void put(std::string_view bytes) {
-    copyShort(room(bytes.size()), bytes.data(), bytes.size());
-    end_ += bytes.size();
+    char* at = room(bytes.size());
+    copyShort(at, bytes.data(), bytes.size());
+    end_ = at + bytes.size();
   }
   // The first `size` bytes of a source that holds at least Width bytes: copied as one block of a
   // width known when the program is built, which takes a few moves where a call to memcpy of a
   // length known only now would take more than the rest of a small write.
   template <std::size_t Width>
   void putFrom(const char* from, std::size_t size) {
-    std::memcpy(room(Width), from, Width);
-    end_ += size;
+    char* at = room(Width);
+    std::memcpy(at, from, Width);
+    end_ = at + size;
   }
   // The same for two sources, the second written right after the first's `size` bytes.
   template <std::size_t Width, std::size_t SecondWidth>
@@ -61,38 +70,47 @@ class ByteBuffer {
     char* at = room(Width + SecondWidth);
     std::memcpy(at, from, Width);
     std::memcpy(at + size, second, SecondWidth);
-    end_ += size + secondSize;
+    end_ = at + size + secondSize;
   }
   [[gnu::always_inline]] void put(char c) {
-    *room(1) = c;
-    ++end_;
+    char* at = room(1);
+    *at = c;
+    end_ = at + 1;
   }
   void put(std::int64_t n) {
     char* at = room(20);
-    end_ += static_cast<std::size_t>(std::to_chars(at, at + 20, n).ptr - at);
+    end_ = std::to_chars(at, at + 20, n).ptr;
   }
 
-  std::size_t size() const { return end_; }
+  std::size_t size() const { return static_cast<std::size_t>(end_ - bytes_.data()); }
   // Drops the bytes from `from` on.
-  void cut(std::size_t from) { end_ = from < end_ ? from : end_; }
-  char back() const { return bytes_[end_ - 1]; }
-  std::string_view view() const { return {bytes_.data(), end_}; }
+  void cut(std::size_t from) {
+    if (from < size()) end_ = bytes_.data() + from;
+  }
+  char back() const { return end_[-1]; }
+  std::string_view view() const { return {bytes_.data(), size()}; }
   std::string take() && {
-    bytes_.resize(end_);
+    bytes_.resize(size());
     return std::move(bytes_);
   }
 
  private:
   // At least `bytes` free at the end; returns the end. Inlined into each write, the growth not.
   [[gnu::always_inline]] char* room(std::size_t bytes) {
-    if (bytes_.size() - end_ < bytes) [[unlikely]]
+    if (static_cast<std::size_t>(limit_ - end_) < bytes) [[unlikely]]
       grow(bytes);
-    return bytes_.data() + end_;
+    return end_;
   }
-  [[gnu::noinline]] void grow(std::size_t bytes) { bytes_.resize(2 * (end_ + bytes)); }
+  [[gnu::noinline]] void grow(std::size_t bytes) {
+    const std::size_t used = size();
+    bytes_.resize(2 * (used + bytes));
+    end_ = bytes_.data() + used;
+    limit_ = bytes_.data() + bytes_.size();
+  }
 
-  std::string bytes_;  // written up to end_; past it, room to write into
-  std::size_t end_ = 0;
+  std::string bytes_;  // written up to end_; past it, room to write into up to limit_
+  char* end_;
+  char* limit_;
 };
 
 }  // namespace shiheng

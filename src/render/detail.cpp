@@ -179,6 +179,15 @@ class Wrapped {
       at_ += gap + size;
       return;
     }
+    wrap(gap, size);
+  }
+  // Whether no piece had any text.
+  bool blank() const { return out_.size() == start_; }
+
+ private:
+  // The piece that ends, `size` bytes after a blank of `gap`, does not fit on the line. Apart from
+  // end(), which then stays small enough to inline.
+  [[gnu::noinline]] void wrap(std::size_t gap, std::size_t size) {
     // A new line for it where a piece went before; the notes' narrow column makes that common.
     if (gap > 0 && indent_.size() + size <= kScreenWidth) {
       std::array<char, kScreenWidth> piece;
@@ -202,10 +211,6 @@ class Wrapped {
       i += n;
     }
   }
-  // Whether no piece had any text.
-  bool blank() const { return out_.size() == start_; }
-
- private:
   void newLine() {
     out_ << '\n' << indent_;
     at_ = indent_.size();
