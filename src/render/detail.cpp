@@ -61,6 +61,25 @@ static_assert(kNotesAt + 2 * 8 <= kScreenWidth, "the notes keep room for eight c
 constexpr std::string_view kChangedLabel = "　變"_big5;
 constexpr std::string_view kHiddenLabel = "　伏"_big5;
 
+// The blanks that end a cell, by how many bytes it lacks of its width: kPadding[n] holds n bytes
+// of padding and the blank before the next column.
+constexpr std::size_t kWidestCell =
+    std::max_element(kColumns.begin(), kColumns.end(), [](const Column& a, const Column& b) {
+      return a.width < b.width;
+    })->width;
+constexpr auto kPadding = [] {
+  std::array<std::array<char, kWidestCell + 1>, kWidestCell + 1> padding{};
+  for (std::size_t n = 0; n < padding.size(); ++n) {
+    for (std::size_t i = 0; i + 1 < n; i += 2) {
+      padding[n][i] = kGap[0];
+      padding[n][i + 1] = kGap[1];
+    }
+    if (n % 2 == 1) padding[n][n - 1] = ' ';
+    padding[n][n] = ' ';
+  }
+  return padding;
+}();
+
 // The reading is built in memory and written at once: an ostream operation for each piece would
 // cost more than computing the reading, and so would appending to a std::string piece by piece.
 // The writes are inlined: a call for each piece would cost more than its copy.
@@ -80,13 +99,13 @@ class Text {
   }
   Text& operator<<(int n) { return *this << std::int64_t{n}; }
 
-  // `n` bytes of blanks, as a cell's padding: full-width spaces, a half-width one for an odd byte.
-  void blanks(std::size_t n) {
-    static constexpr std::string_view kBlanks = "　　　　　"_big5;  // the widest cell's
-    static_assert(std::all_of(kColumns.begin(), kColumns.end(),
-                              [](const Column& c) { return c.width <= kBlanks.size() + 1; }));
-    bytes_.putFrom<kBlanks.size()>(kBlanks.data(), n / 2 * 2);
-    if (n % 2 == 1) bytes_.put(' ');
+  // Ends a cell of `width` bytes begun at `start`: blanks up to its width (full-width spaces, a
+  // half-width one for an odd byte), then the half-width blank before the next column. One write
+  // from a table of every padding, as each row has nine cells.
+  void endCell(std::size_t start, std::size_t width) {
+    const std::size_t used = size() - start;
+    const std::size_t pad = used < width ? width - used : 0;
+    bytes_.putFrom<kPadding[0].size()>(kPadding[pad].data(), pad + 1);
   }
 
   std::size_t size() const { return bytes_.size(); }
@@ -101,18 +120,6 @@ class Text {
  private:
   ByteBuffer bytes_{4096};  // a detail view's bytes, in one allocation
 };
-
-// Blanks from `start`, a place in `out`, up to `width` bytes.
-[[gnu::always_inline]] inline void padFrom(Text& out, std::size_t start, std::size_t width) {
-  const std::size_t used = out.size() - start;
-  if (used < width) out.blanks(width - used);
-}
-
-void cell(Text& out, std::string_view text, std::size_t width) {
-  const std::size_t start = out.size();
-  out << text;
-  padFrom(out, start, width);
-}
 
 // Short texts set a full-width blank apart from column `at` and wrapped within the screen onto
 // lines that start with `indent`: the notes of a row, the facts of a line. A piece may be made of
@@ -270,8 +277,7 @@ void printTableRow(Text& out, std::string_view label, const LineName& line, cons
   const auto nextCell = [&](auto write) {
     const std::size_t start = out.size();
     write();
-    padFrom(out, start, kColumns[column++].width);
-    out << ' ';
+    out.endCell(start, kColumns[column++].width);
   };
   nextCell([&] { out << label; });
   nextCell([&] {
@@ -327,9 +333,10 @@ void ableNotes(Wrapped& notes, const LineReading& l) {
 }
 
 void printTable(Text& out, const Chart& c, const Reading& r) {
-  for (std::size_t i = 0; i < kColumns.size(); ++i) {
-    cell(out, kColumns[i].title, kColumns[i].width);
-    out << ' ';
+  for (const Column& column : kColumns) {
+    const std::size_t start = out.size();
+    out << column.title;
+    out.endCell(start, column.width);
   }
   out << kNotesTitle << '\n';
 
