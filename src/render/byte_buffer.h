@@ -1,12 +1,14 @@
-// Bytes written front to back into one string that grows by doubling. Small writes go straight
-// into the string's bytes: appending to a std::string piece by piece costs more than everything
-// else a renderer does.
+// Bytes written front to back into one block that grows by doubling. Small writes go straight
+// into the block: appending to a std::string piece by piece costs more than everything else a
+// renderer does. The room is not cleared before it is written: a document's first room is many
+// kilobytes, and clearing them cost more than writing the document.
 #pragma once
 
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,13 +42,13 @@ template <std::size_t Width>
 }
 
 // The write position and the end of the room are pointers, so that a write checks its room and
-// moves on with a few instructions and no lookups in the string: a renderer makes hundreds of
-// small writes. They point into the string's bytes, which is why a buffer is neither copied nor
-// moved.
+// moves on with a few instructions: a renderer makes hundreds of small writes.
 class ByteBuffer {
  public:
   explicit ByteBuffer(std::size_t capacity)
-      : bytes_(capacity, '\0'), end_(bytes_.data()), limit_(end_ + bytes_.size()) {}
+      : bytes_(std::make_unique_for_overwrite<char[]>(capacity)),
+        end_(bytes_.get()),
+        limit_(end_ + capacity) {}
   ByteBuffer(const ByteBuffer&) = delete;
   ByteBuffer& operator=(const ByteBuffer&) = delete;
 
@@ -82,17 +84,14 @@ class ByteBuffer {
     end_ = std::to_chars(at, at + 20, n).ptr;
   }
 
-  std::size_t size() const { return static_cast<std::size_t>(end_ - bytes_.data()); }
+  std::size_t size() const { return static_cast<std::size_t>(end_ - bytes_.get()); }
   // Drops the bytes from `from` on.
   void cut(std::size_t from) {
-    if (from < size()) end_ = bytes_.data() + from;
+    if (from < size()) end_ = bytes_.get() + from;
   }
   char back() const { return end_[-1]; }
-  std::string_view view() const { return {bytes_.data(), size()}; }
-  std::string take() && {
-    bytes_.resize(size());
-    return std::move(bytes_);
-  }
+  std::string_view view() const { return {bytes_.get(), size()}; }
+  std::string take() && { return std::string(view()); }
 
  private:
   // At least `bytes` free at the end; returns the end. Inlined into each write, the growth not.
@@ -103,12 +102,15 @@ class ByteBuffer {
   }
   [[gnu::noinline]] void grow(std::size_t bytes) {
     const std::size_t used = size();
-    bytes_.resize(2 * (used + bytes));
-    end_ = bytes_.data() + used;
-    limit_ = bytes_.data() + bytes_.size();
+    const std::size_t capacity = 2 * (used + bytes);
+    auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (used > 0) std::memcpy(larger.get(), bytes_.get(), used);
+    bytes_ = std::move(larger);
+    end_ = bytes_.get() + used;
+    limit_ = bytes_.get() + capacity;
   }
 
-  std::string bytes_;  // written up to end_; past it, room to write into up to limit_
+  std::unique_ptr<char[]> bytes_;  // written up to end_; past it, room to write into up to limit_
   char* end_;
   char* limit_;
 };
