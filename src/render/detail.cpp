@@ -706,7 +706,8 @@ void printNearBoundaries(Text& out, const Reading& r) {
   for (std::size_t i = 0; i < r.nearBoundaries.size(); ++i) {
     const NearBoundary& b = r.nearBoundaries[i];
     if (i > 0) out << kIndent;
-    out << big5Name(b.pillar) << "柱 "_big5 << isoTime(b.boundary, ' ') << ' ';
+    const std::array<char, 19> time = isoTimeChars(b.boundary, ' ');
+    out << big5Name(b.pillar) << "柱 "_big5 << std::string_view(time.data(), time.size()) << ' ';
     if (b.term) {
       out << "交"_big5 << big5Name(TermIndex(static_cast<int>(*b.term)));
     } else {
@@ -722,8 +723,8 @@ void printNearBoundaries(Text& out, const Reading& r) {
         out << (b.minutes < 0 ? -b.minutes : b.minutes);
       out << (b.seconds > 0 ? " 分鐘後"_big5 : " 分鐘前"_big5);
     }
-    out << (b.seconds > 0 ? "；其後為"_big5 : "；其前為"_big5)
-        << stemBranchText(b.other, Form::big5) << big5Name(b.pillar) << "。"_big5 << '\n';
+    out << (b.seconds > 0 ? "；其後為"_big5 : "；其前為"_big5) << big5Name(b.other.stem)
+        << big5Name(b.other.branch) << big5Name(b.pillar) << "。"_big5 << '\n';
   }
 }
 
@@ -767,8 +768,15 @@ void printReading(std::ostream& stream, const Chart& c, const Reading& r, bool c
   Text out;
   out << '\n';
   // The head: one line for each group of facts.
-  out << "起卦："_big5 << castingText(c.casting, Form::big5) << '\n';
-  if (c.lunar) out << "農曆："_big5 << lunarDateText(*c.lunar, Form::big5) << '\n';
+  const auto put = [&](std::string_view piece) { out << piece; };
+  out << "起卦："_big5;
+  castingPieces(c.casting, Form::big5, put);
+  out << '\n';
+  if (c.lunar) {
+    out << "農曆："_big5;
+    lunarDatePieces(*c.lunar, Form::big5, put);
+    out << '\n';
+  }
   out << "旬空："_big5 << big5Name(r.voids[0]) << big5Name(r.voids[1]) << kGap << kGap
       << "月建："_big5 << big5Name(r.monthBranch) << big5Name(elementOf(r.monthBranch)) << kGap
       << kGap << "日辰："_big5 << big5Name(r.dayBranch) << big5Name(elementOf(r.dayBranch)) << '\n';
