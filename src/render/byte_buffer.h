@@ -84,6 +84,17 @@ class ByteBuffer {
     end_ = std::to_chars(at, at + 20, n).ptr;
   }
 
+  // Makes the `count` bytes at `at` into `size` bytes, moving the bytes after them; returns where
+  // they begin, for the caller to fill.
+  char* replace(std::size_t at, std::size_t count, std::size_t size) {
+    if (size > count) room(size - count);
+    char* from = bytes_.get() + at;
+    std::memmove(from + size, from + count, static_cast<std::size_t>(end_ - from) - count);
+    end_ += size;
+    end_ -= count;
+    return from;
+  }
+
   std::size_t size() const { return static_cast<std::size_t>(end_ - bytes_.get()); }
   // Drops the bytes from `from` on.
   void cut(std::size_t from) {

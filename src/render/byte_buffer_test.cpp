@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -40,6 +41,32 @@ TEST(ByteBufferTest, CopiesPiecesOfEveryLength) {
     b.put(piece);
     expected.append("|").append(piece);
     ASSERT_EQ(b.view(), expected);
+  }
+}
+
+// Bytes in the middle or at the end made into more, fewer or as many, the rest moved after them,
+// also where the room has to grow; the next write follows.
+TEST(ByteBufferTest, ReplacesBytesAndMovesTheRest) {
+  struct Case {
+    std::size_t at, count;
+    std::string_view with, expected;
+  };
+  const Case kCases[] = {
+      {2, 2, "\n      ", "ab\n      ef!"},  // a blank made into a line break and its indent
+      {2, 2, "X", "abXef!"},
+      {2, 2, "XY", "abXYef!"},
+      {0, 0, "X", "Xabcdef!"},
+      {6, 0, "XYZ", "abcdefXYZ!"},
+      {0, 6, "", "!"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.expected);
+    ByteBuffer b(6);
+    b.put("abcdef");
+    char* to = b.replace(c.at, c.count, c.with.size());
+    std::copy(c.with.begin(), c.with.end(), to);
+    b.put('!');
+    EXPECT_EQ(b.view(), c.expected);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,13 @@ class Text {
     bytes_.putFrom<kPadding[0].size()>(kPadding[pad].data(), pad + 1);
   }
 
+  // A line break and `indent` in place of the `count` bytes at `at`.
+  void breakAt(std::size_t at, std::size_t count, std::string_view indent) {
+    char* to = bytes_.replace(at, count, 1 + indent.size());
+    *to = '\n';
+    std::memcpy(to + 1, indent.data(), indent.size());
+  }
+
   std::size_t size() const { return bytes_.size(); }
   // Drops the bytes from `from` on.
   void cut(std::size_t from) { bytes_.cut(from); }
@@ -195,14 +203,11 @@ class Wrapped {
   // The piece that ends, `size` bytes after a blank of `gap`, does not fit on the line. Apart from
   // end(), which then stays small enough to inline.
   [[gnu::noinline]] void wrap(std::size_t gap, std::size_t size) {
-    // A new line for it where a piece went before; the notes' narrow column makes that common.
+    // A new line for it where a piece went before, in place of the blank; the notes' narrow column
+    // makes that common.
     if (gap > 0 && indent_.size() + size <= kScreenWidth) {
-      std::array<char, kScreenWidth> piece;
-      std::copy_n(out_.view().data() + pieceAt_, size, piece.data());
-      out_.cut(gapAt_);
-      newLine();
-      out_ << std::string_view(piece.data(), size);
-      at_ += size;
+      out_.breakAt(gapAt_, gap, indent_);
+      at_ = indent_.size() + size;
       return;
     }
     // Longer than a line: it breaks between characters.
