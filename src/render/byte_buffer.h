@@ -1,34 +1,70 @@
-// Bytes written front to back into one string that grows by doubling. Small writes go straight
-// into the string's bytes: appending to a std::string piece by piece costs more than everything
-// else a renderer does.
+// Bytes written front to back into one block that grows by doubling. Small writes go straight
+// into the block: appending to a std::string piece by piece costs more than everything else a
+// renderer does. The room is not cleared before it is written: a document's first room is many
+// kilobytes, and clearing them cost more than writing the document.
 #pragma once
 
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace shiheng {
 
+namespace byte_buffer_detail {
+// `n` bytes, Width <= n <= 2 * Width, as their first and their last Width.
+template <std::size_t Width>
+[[gnu::always_inline]] inline void copyEnds(char* to, const char* from, std::size_t n) {
+  std::memcpy(to, from, Width);
+  std::memcpy(to + n - Width, from + n - Width, Width);
+}
+}  // namespace byte_buffer_detail
+
+// Copies `n` bytes. Most pieces of text are a few characters: two blocks of a fixed width that
+// overlap in the middle copy them in a few moves, where a call to memcpy would cost more than the
+// copy.
+[[gnu::always_inline]] inline void copyShort(char* to, const char* from, std::size_t n) {
+  using byte_buffer_detail::copyEnds;
+  if (n > 16)
+    std::memcpy(to, from, n);
+  else if (n >= 8)
+    copyEnds<8>(to, from, n);
+  else if (n >= 4)
+    copyEnds<4>(to, from, n);
+  else if (n >= 2)
+    copyEnds<2>(to, from, n);
+  else if (n == 1)  // an empty view may hold no pointer, which memcpy may not take
+    *to = *from;
+}
+
+// The write position and the end of the room are pointers, so that a write checks its room and
+// moves on with a few instructions: a renderer makes hundreds of small writes.
 class ByteBuffer {
  public:
-  explicit ByteBuffer(std::size_t capacity) : bytes_(capacity, '\0') {}
+  explicit ByteBuffer(std::size_t capacity)
+      : bytes_(std::make_unique_for_overwrite<char[]>(capacity)),
+        end_(bytes_.get()),
+        limit_(end_ + capacity) {}
+  ByteBuffer(const ByteBuffer&) = delete;
+  ByteBuffer& operator=(const ByteBuffer&) = delete;
 
-  void put(std::string_view bytes) {
-    if (bytes.empty()) return;  // an empty view may hold no pointer, which memcpy may not take
-    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
-    end_ += bytes.size();
+  [[gnu::always_inline]] void put(std::string_view bytes) {
+    char* at = room(bytes.size());
+    copyShort(at, bytes.data(), bytes.size());
+    end_ = at + bytes.size();
   }
   // The first `size` bytes of a source that holds at least Width bytes: copied as one block of a
   // width known when the program is built, which takes a few moves where a call to memcpy of a
   // length known only now would take more than the rest of a small write.
   template <std::size_t Width>
   void putFrom(const char* from, std::size_t size) {
-    std::memcpy(room(Width), from, Width);
-    end_ += size;
+    char* at = room(Width);
+    std::memcpy(at, from, Width);
+    end_ = at + size;
   }
   // The same for two sources, the second written right after the first's `size` bytes.
   template <std::size_t Width, std::size_t SecondWidth>
@@ -36,35 +72,58 @@ class ByteBuffer {
     char* at = room(Width + SecondWidth);
     std::memcpy(at, from, Width);
     std::memcpy(at + size, second, SecondWidth);
-    end_ += size + secondSize;
+    end_ = at + size + secondSize;
   }
-  void put(char c) {
-    *room(1) = c;
-    ++end_;
+  [[gnu::always_inline]] void put(char c) {
+    char* at = room(1);
+    *at = c;
+    end_ = at + 1;
   }
   void put(std::int64_t n) {
     char* at = room(20);
-    end_ += static_cast<std::size_t>(std::to_chars(at, at + 20, n).ptr - at);
+    end_ = std::to_chars(at, at + 20, n).ptr;
   }
 
-  std::size_t size() const { return end_; }
-  // Drops the bytes from `from` on.
-  void cut(std::size_t from) { end_ = from < end_ ? from : end_; }
-  char back() const { return bytes_[end_ - 1]; }
-  std::string_view view() const { return {bytes_.data(), end_}; }
-  std::string take() && {
-    bytes_.resize(end_);
-    return std::move(bytes_);
+  // Makes the `count` bytes at `at` into `size` bytes, moving the bytes after them; returns where
+  // they begin, for the caller to fill.
+  char* replace(std::size_t at, std::size_t count, std::size_t size) {
+    if (size > count) room(size - count);
+    char* from = bytes_.get() + at;
+    std::memmove(from + size, from + count, static_cast<std::size_t>(end_ - from) - count);
+    end_ += size;
+    end_ -= count;
+    return from;
   }
+
+  std::size_t size() const { return static_cast<std::size_t>(end_ - bytes_.get()); }
+  // Drops the bytes from `from` on.
+  void cut(std::size_t from) {
+    if (from < size()) end_ = bytes_.get() + from;
+  }
+  char back() const { return end_[-1]; }
+  std::string_view view() const { return {bytes_.get(), size()}; }
+  std::string take() && { return std::string(view()); }
 
  private:
-  char* room(std::size_t bytes) {  // at least `bytes` free at the end; returns the end
-    if (bytes_.size() - end_ < bytes) bytes_.resize(2 * (end_ + bytes));
-    return bytes_.data() + end_;
+  // At least `bytes` free at the end; returns the end. Inlined into each write, the growth not.
+  [[gnu::always_inline]] char* room(std::size_t bytes) {
+    if (static_cast<std::size_t>(limit_ - end_) < bytes) [[unlikely]]
+      grow(bytes);
+    return end_;
+  }
+  [[gnu::noinline]] void grow(std::size_t bytes) {
+    const std::size_t used = size();
+    const std::size_t capacity = 2 * (used + bytes);
+    auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (used > 0) std::memcpy(larger.get(), bytes_.get(), used);
+    bytes_ = std::move(larger);
+    end_ = bytes_.get() + used;
+    limit_ = bytes_.get() + capacity;
   }
 
-  std::string bytes_;  // written up to end_; past it, room to write into
-  std::size_t end_ = 0;
+  std::unique_ptr<char[]> bytes_;  // written up to end_; past it, room to write into up to limit_
+  char* end_;
+  char* limit_;
 };
 
 }  // namespace shiheng

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -25,6 +26,48 @@ TEST(ByteBufferTest, WritesPastItsFirstRoomAndTakesWhatWasWritten) {
   EXPECT_EQ(b.back(), '\n');
   b.cut(3);
   EXPECT_EQ(std::move(b).take(), "天");
+}
+
+// Short pieces are copied in blocks of a fixed width that overlap: every length around the
+// blocks' widths, written after an odd number of bytes, comes out whole and in place.
+TEST(ByteBufferTest, CopiesPiecesOfEveryLength) {
+  const std::string source = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  ByteBuffer b(8);
+  std::string expected;
+  for (std::size_t n = 0; n <= 40; ++n) {
+    SCOPED_TRACE(n);
+    const std::string_view piece = std::string_view(source).substr(n % 7, n);
+    b.put('|');
+    b.put(piece);
+    expected.append("|").append(piece);
+    ASSERT_EQ(b.view(), expected);
+  }
+}
+
+// Bytes in the middle or at the end made into more, fewer or as many, the rest moved after them,
+// also where the room has to grow; the next write follows.
+TEST(ByteBufferTest, ReplacesBytesAndMovesTheRest) {
+  struct Case {
+    std::size_t at, count;
+    std::string_view with, expected;
+  };
+  const Case kCases[] = {
+      {2, 2, "\n      ", "ab\n      ef!"},  // a blank made into a line break and its indent
+      {2, 2, "X", "abXef!"},
+      {2, 2, "XY", "abXYef!"},
+      {0, 0, "X", "Xabcdef!"},
+      {6, 0, "XYZ", "abcdefXYZ!"},
+      {0, 6, "", "!"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.expected);
+    ByteBuffer b(6);
+    b.put("abcdef");
+    char* to = b.replace(c.at, c.count, c.with.size());
+    std::copy(c.with.begin(), c.with.end(), to);
+    b.put('!');
+    EXPECT_EQ(b.view(), c.expected);
+  }
 }
 
 // A fixed-width block keeps only its first bytes, and the next write follows them, also where

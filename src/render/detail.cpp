@@ -7,7 +7,7 @@
 #include <cassert>
 #include <charconv>
 #include <cstdint>
-#include <span>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,15 +62,35 @@ static_assert(kNotesAt + 2 * 8 <= kScreenWidth, "the notes keep room for eight c
 constexpr std::string_view kChangedLabel = "　變"_big5;
 constexpr std::string_view kHiddenLabel = "　伏"_big5;
 
+// The blanks that end a cell, by how many bytes it lacks of its width: kPadding[n] holds n bytes
+// of padding and the blank before the next column.
+constexpr std::size_t kWidestCell =
+    std::max_element(kColumns.begin(), kColumns.end(), [](const Column& a, const Column& b) {
+      return a.width < b.width;
+    })->width;
+constexpr auto kPadding = [] {
+  std::array<std::array<char, kWidestCell + 1>, kWidestCell + 1> padding{};
+  for (std::size_t n = 0; n < padding.size(); ++n) {
+    for (std::size_t i = 0; i + 1 < n; i += 2) {
+      padding[n][i] = kGap[0];
+      padding[n][i + 1] = kGap[1];
+    }
+    if (n % 2 == 1) padding[n][n - 1] = ' ';
+    padding[n][n] = ' ';
+  }
+  return padding;
+}();
+
 // The reading is built in memory and written at once: an ostream operation for each piece would
 // cost more than computing the reading, and so would appending to a std::string piece by piece.
+// The writes are inlined: a call for each piece would cost more than its copy.
 class Text {
  public:
-  Text& operator<<(std::string_view piece) {
+  [[gnu::always_inline]] Text& operator<<(std::string_view piece) {
     bytes_.put(piece);
     return *this;
   }
-  Text& operator<<(char c) {
+  [[gnu::always_inline]] Text& operator<<(char c) {
     bytes_.put(c);
     return *this;
   }
@@ -80,7 +100,25 @@ class Text {
   }
   Text& operator<<(int n) { return *this << std::int64_t{n}; }
 
+  // Ends a cell of `width` bytes begun at `start`: blanks up to its width (full-width spaces, a
+  // half-width one for an odd byte), then the half-width blank before the next column. One write
+  // from a table of every padding, as each row has nine cells.
+  void endCell(std::size_t start, std::size_t width) {
+    const std::size_t used = size() - start;
+    const std::size_t pad = used < width ? width - used : 0;
+    bytes_.putFrom<kPadding[0].size()>(kPadding[pad].data(), pad + 1);
+  }
+
+  // A line break and `indent` in place of the `count` bytes at `at`.
+  void breakAt(std::size_t at, std::size_t count, std::string_view indent) {
+    char* to = bytes_.replace(at, count, 1 + indent.size());
+    *to = '\n';
+    std::memcpy(to + 1, indent.data(), indent.size());
+  }
+
   std::size_t size() const { return bytes_.size(); }
+  // Drops the bytes from `from` on.
+  void cut(std::size_t from) { bytes_.cut(from); }
   // Drops the blanks at the end back to `from`.
   void trimFrom(std::size_t from) {
     while (bytes_.size() > from && bytes_.back() == ' ') bytes_.cut(bytes_.size() - 1);
@@ -91,39 +129,44 @@ class Text {
   ByteBuffer bytes_{4096};  // a detail view's bytes, in one allocation
 };
 
-// Short texts to be set a blank apart and wrapped: the notes of a row, the facts of a line. Each
-// piece is made of parts that the vocabulary holds, kept as views, so that writing the table
-// allocates nothing beyond the lists' first room.
-class Pieces {
+// Short texts set a full-width blank apart from column `at` and wrapped within the screen onto
+// lines that start with `indent`: the notes of a row, the facts of a line. A piece may be made of
+// several parts, and a piece longer than a line breaks between characters; an empty piece takes
+// no blank.
+//
+// Each piece is written where it goes as its parts come, after the blank that it takes when it
+// fits on the line; only a piece that does not fit is moved onto a new line when it ends, which
+// is rare. So the pieces are neither gathered nor measured apart.
+class Wrapped {
  public:
-  Pieces() {  // room for a row's notes and a line's facts
-    parts_.reserve(32);
-    ends_.reserve(24);
-  }
-  void clear() {
-    parts_.clear();
-    ends_.clear();
-  }
+  Wrapped(Text& out, std::string_view indent, std::size_t at)
+      : out_(out), indent_(indent), at_(at), start_(out.size()), gapAt_(start_) {}
+  Wrapped(const Wrapped&) = delete;
+  Wrapped& operator=(const Wrapped&) = delete;
+
   // Starts a piece; the parts written next belong to it.
-  Pieces& next() {
-    ends_.push_back(parts_.size());
+  Wrapped& next() {
+    end();
+    gapAt_ = out_.size();
+    if (gapAt_ != start_) out_ << kGap;  // after a piece; end() moves it if it does not fit
+    pieceAt_ = out_.size();
+    open_ = true;
     return *this;
   }
-  Pieces& operator<<(std::string_view part) {  // after next()
-    assert(!ends_.empty());
-    parts_.push_back(part);
-    ++ends_.back();
+  [[gnu::always_inline]] Wrapped& operator<<(std::string_view part) {  // after next()
+    assert(open_);
+    out_ << part;
     return *this;
   }
   // One piece for each member of `set`.
   template <class E>
-  Pieces& each(FlagSet<E> set) {
+  Wrapped& each(FlagSet<E> set) {
     set.forEach([&](E e) { next() << big5Name(e); });
     return *this;
   }
   // The members of `set` within the current piece, `separator` between them.
   template <class E>
-  Pieces& joined(FlagSet<E> set, std::string_view separator = {}) {
+  Wrapped& joined(FlagSet<E> set, std::string_view separator = {}) {
     bool first = true;
     set.forEach([&](E e) {
       if (!first) *this << separator;
@@ -133,101 +176,86 @@ class Pieces {
     return *this;
   }
   // The line names, 、 between them, or 無.
-  Pieces& lines(const std::vector<int>& lines) {
+  Wrapped& lines(const std::vector<int>& lines) {
     if (lines.empty()) return *this << "無"_big5;
     for (std::size_t i = 0; i < lines.size(); ++i)
       *this << (i > 0 ? "、"_big5 : "") << lineWords(lines[i]).big5;
     return *this;
   }
 
-  std::size_t size() const { return ends_.size(); }
-  std::span<const std::string_view> operator[](std::size_t i) const {
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return {parts_.data() + begin, ends_[i] - begin};
+  // Ends the last piece.
+  void end() {
+    if (!open_) return;
+    open_ = false;
+    const std::size_t size = out_.size() - pieceAt_;
+    if (size == 0) return out_.cut(gapAt_);  // no piece, no blank
+    const std::size_t gap = pieceAt_ - gapAt_;
+    if (at_ + gap + size <= kScreenWidth) {  // the common case: the piece fits whole
+      at_ += gap + size;
+      return;
+    }
+    wrap(gap, size);
   }
-  bool blank() const {
-    return std::all_of(parts_.begin(), parts_.end(), [](std::string_view p) { return p.empty(); });
-  }
+  // Whether no piece had any text.
+  bool blank() const { return out_.size() == start_; }
 
  private:
-  std::vector<std::string_view> parts_;
-  std::vector<std::size_t> ends_;  // where each piece's parts end
-};
-
-std::size_t bytesOf(std::span<const std::string_view> parts) {
-  std::size_t n = 0;
-  for (std::string_view p : parts) n += p.size();
-  return n;
-}
-
-// Blanks from `start`, a place in `out`, up to `width` bytes: full-width spaces, a half-width one
-// for an odd byte.
-void padFrom(Text& out, std::size_t start, std::size_t width) {
-  static constexpr std::string_view kBlanks = "　　　　　"_big5;  // the widest cell's
-  static_assert(std::all_of(kColumns.begin(), kColumns.end(),
-                            [](const Column& c) { return c.width <= kBlanks.size() + 1; }));
-  const std::size_t used = out.size() - start;
-  if (used >= width) return;
-  out << kBlanks.substr(0, (width - used) / 2 * 2);
-  if ((width - used) % 2 == 1) out << ' ';
-}
-
-void cell(Text& out, std::string_view text, std::size_t width) {
-  const std::size_t start = out.size();
-  out << text;
-  padFrom(out, start, width);
-}
-
-// Pieces a full-width blank apart from column `at`, wrapped within the screen onto lines that
-// start with `indent`; a piece longer than a line breaks between characters.
-void printWrapped(Text& out, const Pieces& pieces, std::string_view indent, std::size_t at) {
-  const std::size_t start = indent.size();
-  const auto newLine = [&] {
-    out << '\n' << indent;
-    at = start;
-  };
-  bool first = true;
-  for (std::size_t p = 0; p < pieces.size(); ++p) {
-    const auto parts = pieces[p];
-    const std::size_t size = bytesOf(parts);
-    if (size == 0) continue;
-    if (!first) {
-      if (at + kGap.size() + size > kScreenWidth) {
-        newLine();
-      } else {
-        out << kGap;
-        at += kGap.size();
-      }
+  // The piece that ends, `size` bytes after a blank of `gap`, does not fit on the line. Apart from
+  // end(), which then stays small enough to inline.
+  [[gnu::noinline]] void wrap(std::size_t gap, std::size_t size) {
+    // A new line for it where a piece went before, in place of the blank; the notes' narrow column
+    // makes that common.
+    if (gap > 0 && indent_.size() + size <= kScreenWidth) {
+      out_.breakAt(gapAt_, gap, indent_);
+      at_ = indent_.size() + size;
+      return;
     }
-    first = false;
-    if (at + size <= kScreenWidth) {  // the common case: the piece fits whole
-      for (std::string_view part : parts) out << part;
-      at += size;
-      continue;
-    }
-    for (std::string_view part : parts) {
-      for (std::size_t i = 0; i < part.size();) {
-        // A Big5 character is two bytes and two columns, an ASCII one one of each.
-        const std::size_t n = static_cast<unsigned char>(part[i]) >= 0x81 ? 2 : 1;
-        if (at + n > kScreenWidth) newLine();
-        out << part.substr(i, n);
-        at += n;
-        i += n;
-      }
+    // Longer than a line: it breaks between characters.
+    const std::string piece(out_.view().substr(pieceAt_));
+    out_.cut(gapAt_);
+    if (gap > 0) newLine();
+    for (std::size_t i = 0; i < piece.size();) {
+      // A Big5 character is two bytes and two columns, an ASCII one one of each.
+      const std::size_t n = static_cast<unsigned char>(piece[i]) >= 0x81 ? 2 : 1;
+      if (at_ + n > kScreenWidth) newLine();
+      out_ << std::string_view(piece).substr(i, n);
+      at_ += n;
+      i += n;
     }
   }
+  void newLine() {
+    out_ << '\n' << indent_;
+    at_ = indent_.size();
+  }
+
+  Text& out_;
+  std::string_view indent_;
+  std::size_t at_;           // the column where the text written so far ends
+  std::size_t start_;        // where the pieces begin in out_
+  std::size_t gapAt_;        // where the current piece's blank begins
+  std::size_t pieceAt_ = 0;  // where its text begins
+  bool open_ = false;
+};
+
+// Half-width blanks that start a line under a column: up to the widest such indent, that of the
+// timing's rules (printWhen).
+constexpr auto kSpaces = [] {
+  std::array<char, 160> spaces{};
+  spaces.fill(' ');
+  return spaces;
+}();
+std::string_view spaces(std::size_t n) {
+  return {kSpaces.data(), n};
 }
 
-// The notes of a row, wrapped under the notes column.
-void printNotes(Text& out, const Pieces& notes) {
-  static const std::string kUnderNotes(kNotesAt, ' ');
-  printWrapped(out, notes, kUnderNotes, kNotesAt);
-}
-
-// A line of the reading under its heading ("用神：", six columns), wrapped under the heading.
-void printLine(Text& out, std::string_view head, const Pieces& pieces) {
+// A line of the reading under its heading ("用神：", six columns), its pieces written by
+// `write(Wrapped&)` and wrapped under the heading.
+template <class Write>
+void printLine(Text& out, std::string_view head, Write write) {
   out << head;
-  printWrapped(out, pieces, kIndent, head.size());
+  Wrapped pieces(out, kIndent, head.size());
+  write(pieces);
+  pieces.end();
   out << '\n';
 }
 
@@ -243,16 +271,18 @@ struct LineName {
   StemBranch sb;
 };
 
+// The row's cells, then its notes, written by `writeNotes(Wrapped&)` and wrapped under the notes
+// column.
+template <class WriteNotes>
 void printTableRow(Text& out, std::string_view label, const LineName& line, const LineReading& r,
-                   const Pieces& notes) {
+                   WriteNotes writeNotes) {
   const std::size_t rowStart = out.size();
   // Each cell is written in place, then padded to its column.
   std::size_t column = 0;
   const auto nextCell = [&](auto write) {
     const std::size_t start = out.size();
     write();
-    padFrom(out, start, kColumns[column++].width);
-    out << ' ';
+    out.endCell(start, kColumns[column++].width);
   };
   nextCell([&] { out << label; });
   nextCell([&] {
@@ -270,14 +300,16 @@ void printTableRow(Text& out, std::string_view label, const LineName& line, cons
   nextCell([&] {
     if (r.role) out << big5Name(*r.role);
   });
+  Wrapped notes(out, spaces(kNotesAt), kNotesAt);
+  writeNotes(notes);
+  notes.end();
   // Trailing blanks go when no note follows.
   if (notes.blank()) out.trimFrom(rowStart);
-  printNotes(out, notes);
   out << '\n';
 }
 
 // 合起 and the other combinations, 沖散, and the tomb: "入墓：日、五爻" and the day that opens it.
-void bookNotes(Pieces& notes, const LineReading& l) {
+void bookNotes(Wrapped& notes, const LineReading& l) {
   notes.each(l.combination);
   if (l.scattered) notes.next() << "沖散"_big5;
   if (!l.tomb) return;
@@ -292,7 +324,7 @@ void bookNotes(Pieces& notes, const LineReading& l) {
 }
 
 // 有力 or 無力 of a 原神 or 忌神, the cases that decide first, then the others that hold.
-void ableNotes(Pieces& notes, const LineReading& l) {
+void ableNotes(Wrapped& notes, const LineReading& l) {
   if (!l.able) return;
   notes.next() << (l.able->able ? "有力"_big5 : "無力"_big5);
   bool first = true;
@@ -306,42 +338,42 @@ void ableNotes(Pieces& notes, const LineReading& l) {
 }
 
 void printTable(Text& out, const Chart& c, const Reading& r) {
-  for (std::size_t i = 0; i < kColumns.size(); ++i) {
-    cell(out, kColumns[i].title, kColumns[i].width);
-    out << ' ';
+  for (const Column& column : kColumns) {
+    const std::size_t start = out.size();
+    out << column.title;
+    out.endCell(start, column.width);
   }
   out << kNotesTitle << '\n';
 
-  Pieces notes;
   for (std::size_t row = 0; row < 6; ++row) {
     const RowReading& rr = r.rows[row];
     const int line = 6 - static_cast<int>(row);
     const std::string_view mark = line == c.primary.shiYing.self       ? kSelfMark
                                   : line == c.primary.shiYing.response ? kResponseMark
                                                                        : kGap;
-    notes.clear();
-    if (rr.primary.branch == r.body) notes.next() << "卦身"_big5;
-    ableNotes(notes, rr.primary);
-    notes.each(rr.primary.spirits);
-    bookNotes(notes, rr.primary);
     printTableRow(out, lineWords(line).big5, {mark, c.primaryKin[row], c.primaryLines[row]},
-                  rr.primary, notes);
-
+                  rr.primary, [&](Wrapped& notes) {
+                    if (rr.primary.branch == r.body) notes.next() << "卦身"_big5;
+                    ableNotes(notes, rr.primary);
+                    notes.each(rr.primary.spirits);
+                    bookNotes(notes, rr.primary);
+                  });
     if (rr.moving) {
-      notes.clear();
-      notes.each(rr.change).each(rr.changed.spirits);
       printTableRow(out, kChangedLabel, {kGap, c.changedKin[row], c.changedLines[row]}, rr.changed,
-                    notes);
+                    [&](Wrapped& notes) { notes.each(rr.change).each(rr.changed.spirits); });
     }
     if (rr.hidden && c.hidden[row]) {
-      notes.clear();
-      // "伏出：旺相", then each further reason as a piece of its own, where the notes may wrap.
-      hiddenNotes(rr.flying, rr.out, Form::big5, [&](std::string_view head, std::string_view why) {
-        notes.next() << head << why;
-      });
-      ableNotes(notes, *rr.hidden);
-      notes.each(rr.hidden->spirits);
-      printTableRow(out, kHiddenLabel, {kGap, *c.hidden[row], c.pureLines[row]}, *rr.hidden, notes);
+      printTableRow(out, kHiddenLabel, {kGap, *c.hidden[row], c.pureLines[row]}, *rr.hidden,
+                    [&](Wrapped& notes) {
+                      // "伏出：旺相", then each further reason as a piece of its own, where the
+                      // notes may wrap.
+                      hiddenNotes(rr.flying, rr.out, Form::big5,
+                                  [&](std::string_view head, std::string_view why) {
+                                    notes.next() << head << why;
+                                  });
+                      ableNotes(notes, *rr.hidden);
+                      notes.each(rr.hidden->spirits);
+                    });
     }
   }
 }
@@ -366,8 +398,7 @@ void printHexagrams(Text& out, const Chart& c, const Reading& r, bool moves) {
 }
 
 // The use god's line or hidden spirit: what the table shows of it, gathered.
-void printUseLine(Text& out, const Reading& r, Pieces& pieces) {
-  constexpr std::string_view kHead = "用神："_big5;
+void useLine(Wrapped& pieces, const Reading& r) {
   const UseGodReading& u = *r.useGod;
   const std::size_t row = static_cast<std::size_t>(6 - *u.line);
   const RowReading& rr = r.rows[row];
@@ -391,11 +422,10 @@ void printUseLine(Text& out, const Reading& r, Pieces& pieces) {
     pieces.joined(rr.change, "、"_big5);
   }
   if (u.hidden) pieces.next() << (rr.out.out ? "伏出"_big5 : "伏不出"_big5);
-  printLine(out, kHead, pieces);
 }
 
 // A line's name in the summary: "二爻", or "二爻伏神" for a hidden spirit.
-void roleLines(Pieces& pieces, const std::vector<RoleLine>& lines) {
+void roleLines(Wrapped& pieces, const std::vector<RoleLine>& lines) {
   if (lines.empty()) pieces << "不上卦"_big5;
   for (std::size_t i = 0; i < lines.size(); ++i)
     pieces << (i > 0 ? "、"_big5 : "") << lineWords(lines[i].line).big5
@@ -405,66 +435,63 @@ void roleLines(Pieces& pieces, const std::vector<RoleLine>& lines) {
 // The other lines of the summary: the twins, where else it shows, the moving lines around it, and
 // which 原神 and 忌神 can act.
 void printUseGodAround(Text& out, const UseGodReading& u) {
-  Pieces pieces;
   if (u.candidates.size() > 1) {
-    pieces.next() << "多現："_big5;
-    pieces.lines(u.candidates);
-    if (!u.timing.empty()) {
-      pieces.next() << "空破者："_big5;
-      pieces.lines(u.timing) << "（應期）"_big5;
-    }
-    printLine(out, kIndent, pieces);
+    printLine(out, kIndent, [&](Wrapped& pieces) {
+      pieces.next() << "多現："_big5;
+      pieces.lines(u.candidates);
+      if (!u.timing.empty()) {
+        pieces.next() << "空破者："_big5;
+        pieces.lines(u.timing) << "（應期）"_big5;
+      }
+    });
   }
   if (!u.alsoAt.empty()) {
-    pieces.clear();
-    pieces.next() << "又見於："_big5;
-    for (std::size_t i = 0; i < u.alsoAt.size(); ++i) {
-      const TriadBranch& b = u.alsoAt[i];
-      pieces << (i > 0 ? "、"_big5 : "");
-      if (b.from == TriadSource::kChanged)
-        pieces << lineWords(b.line).big5 << "之變"_big5;
-      else
-        pieces << (b.from == TriadSource::kMonth ? "月建"_big5 : "日辰"_big5);
-      pieces << big5Name(b.branch);
-    }
-    printLine(out, kIndent, pieces);
+    printLine(out, kIndent, [&](Wrapped& pieces) {
+      pieces.next() << "又見於："_big5;
+      for (std::size_t i = 0; i < u.alsoAt.size(); ++i) {
+        const TriadBranch& b = u.alsoAt[i];
+        pieces << (i > 0 ? "、"_big5 : "");
+        if (b.from == TriadSource::kChanged)
+          pieces << lineWords(b.line).big5 << "之變"_big5;
+        else
+          pieces << (b.from == TriadSource::kMonth ? "月建"_big5 : "日辰"_big5);
+        pieces << big5Name(b.branch);
+      }
+    });
   }
-  pieces.clear();
-  pieces.next() << "動爻生之："_big5;
-  pieces.lines(u.generatedBy);
-  pieces.next() << "動爻剋之："_big5;
-  pieces.lines(u.controlledBy);
-  pieces.next() << (u.sourceMoves ? "原神動"_big5 : "原神靜"_big5);
-  pieces.next() << (u.tabooMoves ? "忌神動"_big5 : "忌神靜"_big5);
-  pieces.next() << (u.enemyMoves ? "仇神動"_big5 : "仇神靜"_big5);
-  printLine(out, kIndent, pieces);
-  pieces.clear();
-  pieces.next() << "原神："_big5;
-  roleLines(pieces, u.sources);
-  pieces.next() << "忌神："_big5;
-  roleLines(pieces, u.taboos);
-  if (u.rootless) pieces.next() << "用神月破又受日剋，無根，原神雖有力亦生之不起"_big5;
-  printLine(out, kIndent, pieces);
+  printLine(out, kIndent, [&](Wrapped& pieces) {
+    pieces.next() << "動爻生之："_big5;
+    pieces.lines(u.generatedBy);
+    pieces.next() << "動爻剋之："_big5;
+    pieces.lines(u.controlledBy);
+    pieces.next() << (u.sourceMoves ? "原神動"_big5 : "原神靜"_big5);
+    pieces.next() << (u.tabooMoves ? "忌神動"_big5 : "忌神靜"_big5);
+    pieces.next() << (u.enemyMoves ? "仇神動"_big5 : "仇神靜"_big5);
+  });
+  printLine(out, kIndent, [&](Wrapped& pieces) {
+    pieces.next() << "原神："_big5;
+    roleLines(pieces, u.sources);
+    pieces.next() << "忌神："_big5;
+    roleLines(pieces, u.taboos);
+    if (u.rootless) pieces.next() << "用神月破又受日剋，無根，原神雖有力亦生之不起"_big5;
+  });
 }
 
 void printUseGod(Text& out, const Reading& r) {
   if (!r.useGod) return;
   const UseGodReading& u = *r.useGod;
-  constexpr std::string_view kHead = "用神："_big5;
-  Pieces pieces;
-  pieces.next() << big5Name(u.who);
-  if (!u.branch) {
-    pieces.next() << "卦中無此親，亦無此伏神"_big5;
-    return printLine(out, kHead, pieces);
-  }
-  if (!u.line) {  // the month or the day
-    pieces.next() << (u.rule == UseRule::kMonth ? "月建"_big5 : "日辰"_big5) << big5Name(*u.branch)
-                  << big5Name(u.element) << "（"_big5 << big5Name(u.rule) << "）"_big5;
-    printLine(out, kHead, pieces);
-  } else {
-    printUseLine(out, r, pieces);
-  }
-  printUseGodAround(out, u);
+  printLine(out, "用神："_big5, [&](Wrapped& pieces) {
+    pieces.next() << big5Name(u.who);
+    if (!u.branch)
+      pieces.next() << "卦中無此親，亦無此伏神"_big5;
+    else if (!u.line)  // the month or the day
+      pieces.next() << (u.rule == UseRule::kMonth ? "月建"_big5 : "日辰"_big5)
+                    << big5Name(*u.branch) << big5Name(u.element) << "（"_big5 << big5Name(u.rule)
+                    << "）"_big5;
+    else
+      useLine(pieces, r);
+  });
+  if (u.branch) printUseGodAround(out, u);
 }
 
 // A day of a timing line: its date, with its year when it is not the cast's (8月3日,
@@ -565,19 +592,22 @@ class Cell {
  public:
   Cell& operator<<(std::string_view piece) {
     const std::size_t n = std::min(piece.size(), bytes_.size() - size_);
-    std::copy_n(piece.data(), n, bytes_.data() + size_);
+    copyShort(bytes_.data() + size_, piece.data(), n);
     size_ += n;
     return *this;
   }
   Cell& operator<<(int n) {
-    std::array<char, 12> digits;
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
-    return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    const auto [end, error] =
+        std::to_chars(bytes_.data() + size_, bytes_.data() + bytes_.size(), n);
+    if (error == std::errc{}) size_ = static_cast<std::size_t>(end - bytes_.data());
+    return *this;
   }
   std::string_view view() const { return {bytes_.data(), size_}; }
 
+  static constexpr std::size_t kCapacity = 48;
+
  private:
-  std::array<char, 48> bytes_{};
+  std::array<char, kCapacity> bytes_{};
   std::size_t size_ = 0;
 };
 
@@ -623,8 +653,8 @@ void printWhen(Text& out, const Reading& r, std::optional<int> castYear) {
   std::size_t rulesAt = kIndent.size() + 2;
   for (const std::size_t w : widths) rulesAt += w == 0 ? 0 : kGap.size() + w;
   rulesAt += kGap.size();
-  const std::string underRules(rulesAt, ' ');
-  Pieces rules;
+  static_assert(kIndent.size() + 2 + 3 * (kGap.size() + Cell::kCapacity) + kGap.size() <=
+                kSpaces.size());
   for (std::size_t i = 0; i < when.size(); ++i) {
     out << (i == 0 ? "應期："_big5 : kIndent) << big5Name(when[i].branch);
     for (std::size_t c = 0; c < 3; ++c) {
@@ -633,11 +663,11 @@ void printWhen(Text& out, const Reading& r, std::optional<int> castYear) {
       for (std::size_t pad = cells[i][c].view().size(); pad < widths[c]; ++pad) out << ' ';
     }
     out << kGap;
-    rules.clear();
+    Wrapped rules(out, spaces(rulesAt), rulesAt);
     for (std::size_t k = 0; k < when[i].causes.size(); ++k)
       if (k == 0 || when[i].causes[k].rule != when[i].causes[k - 1].rule)
         rules.next() << big5Name(when[i].causes[k].rule);
-    printWrapped(out, rules, underRules, rulesAt);
+    rules.end();
     out << '\n';
   }
 }
@@ -681,7 +711,8 @@ void printNearBoundaries(Text& out, const Reading& r) {
   for (std::size_t i = 0; i < r.nearBoundaries.size(); ++i) {
     const NearBoundary& b = r.nearBoundaries[i];
     if (i > 0) out << kIndent;
-    out << big5Name(b.pillar) << "柱 "_big5 << isoTime(b.boundary, ' ') << ' ';
+    const std::array<char, 19> time = isoTimeChars(b.boundary, ' ');
+    out << big5Name(b.pillar) << "柱 "_big5 << std::string_view(time.data(), time.size()) << ' ';
     if (b.term) {
       out << "交"_big5 << big5Name(TermIndex(static_cast<int>(*b.term)));
     } else {
@@ -697,8 +728,8 @@ void printNearBoundaries(Text& out, const Reading& r) {
         out << (b.minutes < 0 ? -b.minutes : b.minutes);
       out << (b.seconds > 0 ? " 分鐘後"_big5 : " 分鐘前"_big5);
     }
-    out << (b.seconds > 0 ? "；其後為"_big5 : "；其前為"_big5)
-        << stemBranchText(b.other, Form::big5) << big5Name(b.pillar) << "。"_big5 << '\n';
+    out << (b.seconds > 0 ? "；其後為"_big5 : "；其前為"_big5) << big5Name(b.other.stem)
+        << big5Name(b.other.branch) << big5Name(b.pillar) << "。"_big5 << '\n';
   }
 }
 
@@ -742,8 +773,15 @@ void printReading(std::ostream& stream, const Chart& c, const Reading& r, bool c
   Text out;
   out << '\n';
   // The head: one line for each group of facts.
-  out << "起卦："_big5 << castingText(c.casting, Form::big5) << '\n';
-  if (c.lunar) out << "農曆："_big5 << lunarDateText(*c.lunar, Form::big5) << '\n';
+  const auto put = [&](std::string_view piece) { out << piece; };
+  out << "起卦："_big5;
+  castingPieces(c.casting, Form::big5, put);
+  out << '\n';
+  if (c.lunar) {
+    out << "農曆："_big5;
+    lunarDatePieces(*c.lunar, Form::big5, put);
+    out << '\n';
+  }
   out << "旬空："_big5 << big5Name(r.voids[0]) << big5Name(r.voids[1]) << kGap << kGap
       << "月建："_big5 << big5Name(r.monthBranch) << big5Name(elementOf(r.monthBranch)) << kGap
       << kGap << "日辰："_big5 << big5Name(r.dayBranch) << big5Name(elementOf(r.dayBranch)) << '\n';

@@ -3,9 +3,12 @@
 
 #include <array>
 #include <boost/date_time/posix_time/ptime.hpp>
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "calendar/lunar_calendar.h"
+#include "calendar/sexagenary_calendar.h"
 #include "chart/cast.h"
 #include "reading/reading.h"
 #include "vocabulary/cycle.h"
@@ -87,11 +90,41 @@ constexpr const Words& convention(std::size_t i, bool dayFromElevenPm) {
 // How the chart was cast, as a short phrase: "數字起卦：3、5", "隨機，依三枚錢的機率".
 std::string castingText(const Casting& casting, Form form);
 
+// castingText piece by piece, each given to `put`, for a writer that takes pieces in place.
+template <class Put>
+void castingPieces(const Casting& casting, Form form, Put put) {
+  constexpr std::array<Words, 7> kPhrases{
+      "隨機，四種爻機率相同"_words, "隨機，依三枚錢的機率"_words, "隨機，依蓍草的機率"_words,
+      "依所給的六爻"_words,         "時間起卦："_words,           "數字起卦："_words,
+      "依所給的卦名"_words,
+  };
+  const auto number = [&](long n) {
+    std::array<char, 20> digits;
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
+    put(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+  };
+  put(kPhrases[static_cast<std::size_t>(casting.method)].in(form));
+  if (casting.method == CastMethod::kTime && casting.numbers.size() == 4) {
+    constexpr std::array<Words, 4> kParts{"年 "_words, "、月 "_words, "、日 "_words, "、時 "_words};
+    for (std::size_t i = 0; i < 4; ++i) {
+      put(kParts[i].in(form));
+      number(casting.numbers[i]);
+    }
+  } else if (casting.method == CastMethod::kNumbers) {
+    for (std::size_t i = 0; i < casting.numbers.size(); ++i) {
+      if (i > 0) put("、"_words.in(form));
+      number(casting.numbers[i]);
+    }
+  }
+}
+
 // "2024-03-05".
 std::string isoDate(boost::gregorian::date d);
 
 // "2024-03-05T10:22:46", or with a space between date and time; whole seconds.
 std::string isoTime(boost::posix_time::ptime t, char between = 'T');
+// The same as characters, for a writer that copies them in place.
+std::array<char, 19> isoTimeChars(boost::posix_time::ptime t, char between = 'T');
 
 // "甲子".
 std::string stemBranchText(StemBranch sb, Form form);
@@ -99,6 +132,17 @@ std::string stemBranchText(StemBranch sb, Form form);
 // "甲辰年正月廿一": the year's stem-branch, 正月 ... 十月, 冬月, 臘月 (a leap month 閏 and its
 // number: 閏四月, 閏十一月), 初一 ... 初十, 十一 ... 二十, 廿一 ... 廿九, 三十.
 std::string lunarDateText(const LunarDate& date, Form form);
+
+// lunarDateText piece by piece, each given to `put`.
+template <class Put>
+void lunarDatePieces(const LunarDate& date, Form form, Put put) {
+  const StemBranch year = stemBranchOfYear(date.year);
+  put(words(year.stem).in(form));
+  put(words(year.branch).in(form));
+  put(words(Pillar::kYear).in(form));
+  put(lunarMonthWords(date.month, date.leap).in(form));
+  put(lunarDayWords(date.day).in(form));
+}
 
 // The cells and notes of a row of the reading's table that every form shows alike.
 

@@ -34,6 +34,35 @@ TEST(LunarDateText, YearStemBranchMonthAndDayInEveryForm) {
   }
 }
 
+// How the chart was cast: the phrase of each method, and the numbers of a time or numbers cast
+// after it, 、 between them, in every form.
+TEST(ReadingText, CastingPhrasesWithTheirNumbers) {
+  struct Case {
+    Casting casting;
+    std::string_view traditional, simplified;
+  };
+  const Case kCases[] = {
+      {{CastMethod::kRandom, {}}, "隨機，四種爻機率相同", "随机，四种爻机率相同"},
+      {{CastMethod::kCoins, {}}, "隨機，依三枚錢的機率", "随机，依三枚钱的机率"},
+      {{CastMethod::kLines, {}}, "依所給的六爻", "依所给的六爻"},
+      {{CastMethod::kHexagrams, {}}, "依所給的卦名", "依所给的卦名"},
+      {{CastMethod::kTime, {5, 1, 21, 6}},
+       "時間起卦：年 5、月 1、日 21、時 6",
+       "时间起卦：年 5、月 1、日 21、时 6"},
+      {{CastMethod::kNumbers, {3}}, "數字起卦：3", "数字起卦：3"},
+      {{CastMethod::kNumbers, {3, 5}}, "數字起卦：3、5", "数字起卦：3、5"},
+      {{CastMethod::kNumbers, {-7, 0, 9223372036854775807}},
+       "數字起卦：-7、0、9223372036854775807",
+       "数字起卦：-7、0、9223372036854775807"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.traditional);
+    EXPECT_EQ(toUtf8(castingText(c.casting, Form::big5)), c.traditional);
+    EXPECT_EQ(castingText(c.casting, Form::traditional), c.traditional);
+    EXPECT_EQ(castingText(c.casting, Form::simplified), c.simplified);
+  }
+}
+
 // Dates and times as ISO 8601 writes them, with their zeros, against Boost's own formatting.
 TEST(ReadingText, IsoDatesAndTimes) {
   for (const char* at : {"1901-02-03 04:05:06", "2024-12-31 23:59:59", "2100-01-01 00:00:00"}) {
