@@ -13,6 +13,22 @@ struct Context {
   std::array<BranchIndex, 2> voids;
   BranchIndex month, day;
   SpiritBranches spirits;
+  SpiritsByBranch spiritsOn = spiritsByBranch(spirits);
+};
+
+// The chart's day pillar and its date, found once: every day counted from the cast needs both.
+struct CastDay {
+  StemBranch pillar;
+  std::optional<boost::gregorian::date> date;
+
+  explicit CastDay(const DatedMoment& dated)
+      : pillar(pillarOf(dated.pillars, Pillar::kDay)), date(dayPillarDate(dated)) {}
+
+  WhenDay after(int days) const {
+    WhenDay d{days, pillar + days, std::nullopt};
+    if (date) d.date = *date + boost::gregorian::days(days);
+    return d;
+  }
 };
 
 LineReading readLine(const Context& c, BranchIndex branch) {
@@ -25,7 +41,7 @@ LineReading readLine(const Context& c, BranchIndex branch) {
   r.day = tags(c.day, branch);
   r.growth = growth(r.element, c.day);
   r.monthBroken = clashes(branch, c.month);
-  r.spirits = spiritsOn(c.spirits, branch);
+  r.spirits = c.spiritsOn[static_cast<std::size_t>(branch.place())];
   return r;
 }
 
@@ -319,7 +335,7 @@ void readBookTags(const Chart& chart, Reading& r) {
 
 // Each triad towards the use god (用神入局 when it is a member) and 世, and what its members wait
 // for.
-void readTriadTies(const Chart& chart, Reading& r) {
+void readTriadTies(const Chart& chart, const CastDay& castDay, Reading& r) {
   const int self = chart.primary.shiYing.self;
   const ElementIndex selfElement = r.rows[rowOf(self)].primary.element;
   const int useLine = r.useGod && r.useGod->line && !r.useGod->hidden ? *r.useGod->line : 0;
@@ -342,7 +358,7 @@ void readTriadTies(const Chart& chart, Reading& r) {
       const auto w = memberWait(l.branch, l.isVoid && !l.voidFilled, l.monthBroken, tomb);
       // On the day that ends it the member waits no more: 臨日 is not void, 實破之日則不破.
       if (const int steps = w ? w->day - r.dayBranch : 0; steps > 0)
-        t.waits.push_back({l.branch, w->because, dayAfter(chart.dated, steps)});
+        t.waits.push_back({l.branch, w->because, castDay.after(steps)});
     }
     t.toSelf = toSelf(t.element, selfElement, selfIn);
     if (useIn) t.toUseGod = ToUseGod::kMember;
@@ -427,7 +443,7 @@ TimingFacts timingFacts(const Chart& chart, const Context& c, const Reading& r) 
   return f;
 }
 
-void readTiming(const Chart& chart, const Context& c, Reading& r) {
+void readTiming(const Chart& chart, const Context& c, const CastDay& castDay, Reading& r) {
   UseGodReading& u = *r.useGod;
   u.when = whenBranches(timingFacts(chart, c, r));
   const DatedMoment& d = chart.dated;
@@ -438,7 +454,7 @@ void readTiming(const Chart& chart, const Context& c, Reading& r) {
   LaterTerms later;
   if (d.dataPlaces)
     later = [&places = *d.dataPlaces](int year) { return monthTermsOfYear(year, places); };
-  dateWhen(u.when, *dayPillarDate(d), instantAtOffset(*d.moment, d.utcOffsetSeconds),
+  dateWhen(u.when, *castDay.date, instantAtOffset(*d.moment, d.utcOffsetSeconds),
            d.utcOffsetSeconds, d.monthTerms, later);
 }
 
@@ -461,7 +477,7 @@ TrigramIndex outerTrigram(LinePattern p) {
   return trigramOf((p.yang(2) ? 4u : 0u) | (p.yang(1) ? 2u : 0u) | (p.yang(0) ? 1u : 0u));
 }
 
-void readSummary(const Chart& chart, Reading& r) {
+void readSummary(const Chart& chart, const CastDay& castDay, Reading& r) {
   int moving = 0;
   for (const RowReading& rr : r.rows) moving += rr.moving;
   r.movement = movement(moving);
@@ -478,20 +494,17 @@ void readSummary(const Chart& chart, Reading& r) {
       held = held || rr.primary.branch == v || (rr.moving && rr.changed.branch == v) ||
              (rr.hidden && rr.hidden->branch == v);
     if (!held) continue;
-    const VoidDays d = voidDays(pillarOf(chart.dated.pillars, Pillar::kDay), v);
+    const VoidDays d = voidDays(castDay.pillar, v);
     std::optional<WhenDay> clash;
-    if (d.clash) clash = dayAfter(chart.dated, *d.clash);
-    r.voidTiming.push_back(
-        {v, dayAfter(chart.dated, d.fill), clash, dayAfter(chart.dated, d.leave)});
+    if (d.clash) clash = castDay.after(*d.clash);
+    r.voidTiming.push_back({v, castDay.after(d.fill), clash, castDay.after(d.leave)});
   }
 }
 
 }  // namespace
 
 WhenDay dayAfter(const DatedMoment& dated, int days) {
-  WhenDay d{days, pillarOf(dated.pillars, Pillar::kDay) + days, std::nullopt};
-  if (const auto date = dayPillarDate(dated)) d.date = *date + boost::gregorian::days(days);
-  return d;
+  return CastDay(dated).after(days);
 }
 
 Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho> use) {
@@ -552,7 +565,8 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
       r.dayFromElevenPm = day + 1;
   }
 
-  readSummary(chart, r);
+  const CastDay castDay(chart.dated);
+  readSummary(chart, castDay, r);
   if (use) {
     r.useGod = readUseGod(chart, r, *use);
     if (r.useGod->branch) readRoles(r, *r.useGod);
@@ -560,9 +574,9 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
   r.triads = triads(triadSources(chart, r));
   if (r.useGod && r.useGod->branch)
     for (Triad& t : r.triads) t.toUseGod = toUseGod(r.useGod->element, t.element);
-  readTriadTies(chart, r);
+  readTriadTies(chart, castDay, r);
   readSelfOther(chart, r);
-  if (r.useGod && r.useGod->branch) readTiming(chart, c, r);
+  if (r.useGod && r.useGod->branch) readTiming(chart, c, castDay, r);
 
   unsigned moving = 0;
   for (int line = 1; line <= 6; ++line)
