@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "calendar/sexagenary_calendar.h"
 #include "calendar/solar_term_names.h"
@@ -206,15 +207,17 @@ std::vector<WhenBranch> whenBranches(const TimingFacts& f) {
       at.push_back(cause);
     }
   }
-  // The branches that more rules name first, then as first named.
+  // The branches that more rules name first, then as first named: an insertion sort, stable, of
+  // at most twelve.
+  const auto rulesOf = [&](BranchIndex b) { return rules[static_cast<std::size_t>(b.place())]; };
+  for (std::size_t i = 1; i < count; ++i)
+    for (std::size_t j = i; j > 0 && rulesOf(named[j - 1]) < rulesOf(named[j]); --j)
+      std::swap(named[j - 1], named[j]);
   std::vector<WhenBranch> when;
   when.reserve(count);
-  for (int most = static_cast<int>(kTimingRuleCount); most > 0 && when.size() < count; --most)
-    for (std::size_t i = 0; i < count; ++i) {
-      const auto b = static_cast<std::size_t>(named[i].place());
-      if (rules[b] == most)
-        when.push_back(WhenBranch{named[i], std::move(causes[b]), {}, {}, std::nullopt});
-    }
+  for (std::size_t i = 0; i < count; ++i)
+    when.push_back(WhenBranch{
+        named[i], std::move(causes[static_cast<std::size_t>(named[i].place())]), {}, {}, {}});
   return when;
 }
 
