@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <span>
 
 #include "reading/summary.h"
 #include "reading/use_god.h"
@@ -197,23 +198,24 @@ UseGodReading readUseGod(const Chart& chart, const Reading& r, const MovingRows&
     u.rule = self ? UseRule::kSelf : UseRule::kResponse;
   } else {
     const auto relative = static_cast<Relative>(who);
-    std::vector<UseCandidate> candidates;
+    std::array<UseCandidate, 6> candidates;  // the first `count`
+    std::size_t count = 0;
     for (int line = 1; line <= 6; ++line) {
       const std::size_t row = rowOf(line);
       if (chart.primaryKin[row] != relative) continue;
       const LineReading& l = r.rows[row].primary;
-      candidates.push_back({.line = line,
-                            .strong = strong(l.strength),
-                            .moving = stirs(r.rows[row]),
-                            .broken = l.monthBroken,
-                            .isVoid = l.isVoid && !l.voidFilled,
-                            .harmed = harmed(r, moving, row),
-                            .self = line == chart.primary.shiYing.self,
-                            .response = line == chart.primary.shiYing.response});
+      candidates[count++] = {.line = line,
+                             .strong = strong(l.strength),
+                             .moving = stirs(r.rows[row]),
+                             .broken = l.monthBroken,
+                             .isVoid = l.isVoid && !l.voidFilled,
+                             .harmed = harmed(r, moving, row),
+                             .self = line == chart.primary.shiYing.self,
+                             .response = line == chart.primary.shiYing.response};
       u.candidates.push_back(line);
     }
-    if (!candidates.empty()) {
-      const UseChoice choice = chooseUseLine(candidates);
+    if (count > 0) {
+      const UseChoice choice = chooseUseLine(std::span(candidates.data(), count));
       u.line = choice.line;
       u.rule = choice.rule;
       u.timing = choice.timing;
@@ -293,10 +295,18 @@ HiddenOut readHiddenOut(const Reading& r, const MovingRows& moving, const RowRea
   return hiddenOut(facts);
 }
 
-std::vector<TriadBranch> triadSources(const Chart& chart, const Reading& r) {
+// The branches that can supply a triad, kept in place: at most two a line, the month and the day.
+struct TriadSources {
+  std::array<TriadBranch, 14> all;
+  std::size_t count = 0;
+
+  void push_back(TriadBranch b) { all[count++] = b; }
+  std::span<const TriadBranch> span() const { return {all.data(), count}; }
+};
+
+TriadSources triadSources(const Chart& chart, const Reading& r) {
   // In the order preferred when several supply one branch.
-  std::vector<TriadBranch> sources;
-  sources.reserve(14);  // at most two a line, the month and the day
+  TriadSources sources;
   const auto add = [&](TriadSource from, auto pick) {
     for (int line = 1; line <= 6; ++line)
       if (const auto b = pick(r.rows[rowOf(line)], rowOf(line)))
@@ -611,7 +621,7 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
     r.useGod = readUseGod(chart, r, moving, *use);
     if (r.useGod->branch) readRoles(r, moving, *r.useGod);
   }
-  r.triads = triads(triadSources(chart, r));
+  r.triads = triads(triadSources(chart, r).span());
   if (r.useGod && r.useGod->branch)
     for (Triad& t : r.triads) t.toUseGod = toUseGod(r.useGod->element, t.element);
   readTriadTies(chart, castDay, r);
