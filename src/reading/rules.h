@@ -82,16 +82,23 @@ constexpr bool punishes(BranchIndex a, BranchIndex b) {
 
 // ---- What the month does to a line
 
+namespace rules_detail {
+
+// By the steps from the month's element to the line's; a table outside the function, so that it
+// is not built anew on every call.
+inline constexpr std::array<Strength, 5> kStrengthBySteps{
+    Strength::kProsperous,  // the same element
+    Strength::kAssisted,    // the month generates the line
+    Strength::kDead,        // the month controls the line
+    Strength::kConfined,    // the line controls the month
+    Strength::kResting,     // the line generates the month
+};
+
+}  // namespace rules_detail
+
 // By the month branch's element, so that 辰戌丑未 months count as 土.
 constexpr Strength strength(ElementIndex month, ElementIndex line) {
-  constexpr std::array<Strength, 5> kBySteps{
-      Strength::kProsperous,  // the same element
-      Strength::kAssisted,    // the month generates the line
-      Strength::kDead,        // the month controls the line
-      Strength::kConfined,    // the line controls the month
-      Strength::kResting,     // the line generates the month
-  };
-  return kBySteps[static_cast<std::size_t>(line - month)];
+  return rules_detail::kStrengthBySteps[static_cast<std::size_t>(line - month)];
 }
 
 // 旺 or 相 by the month; 休, 囚 and 死 are weak.

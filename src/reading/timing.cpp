@@ -175,16 +175,22 @@ NamedBranches triadCompleting(const TimingFacts& f) {
   return out;
 }
 
+namespace {
+
+using Rule = NamedBranches (*)(const TimingFacts&);
+// In the chapter's order, as TimingRule lists them; outside whenBranches, so that the table is not
+// built anew on every call.
+constexpr std::array<Rule, kTimingRuleCount> kRules{
+    stillValueClash,      movingCombineValue,  prosperousTombClash, weakGenerateProsper,
+    tombClashed,          combinedClashed,     brokenFilled,        voidFilledClashed,
+    controllerControlled, controllerGenerated, advancing,           retreating,
+    changedLine,          sourceValue,         sourceClashed,       hiddenSpirit,
+    triadMissing,         triadCompleting,
+};
+
+}  // namespace
+
 std::vector<WhenBranch> whenBranches(const TimingFacts& f) {
-  using Rule = NamedBranches (*)(const TimingFacts&);
-  // In the chapter's order, as TimingRule lists them.
-  constexpr std::array<Rule, kTimingRuleCount> kRules{
-      stillValueClash,      movingCombineValue,  prosperousTombClash, weakGenerateProsper,
-      tombClashed,          combinedClashed,     brokenFilled,        voidFilledClashed,
-      controllerControlled, controllerGenerated, advancing,           retreating,
-      changedLine,          sourceValue,         sourceClashed,       hiddenSpirit,
-      triadMissing,         triadCompleting,
-  };
   // Gathered by the branch's place, each with the count of rules that name it: a list searched
   // for each branch named, then sorted, cost more than the rules.
   std::array<std::vector<TimingCause>, 12> causes;
