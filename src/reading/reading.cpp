@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <span>
 
 #include "reading/summary.h"
 #include "reading/use_god.h"
@@ -13,6 +14,22 @@ struct Context {
   std::array<BranchIndex, 2> voids;
   BranchIndex month, day;
   SpiritBranches spirits;
+  SpiritsByBranch spiritsOn = spiritsByBranch(spirits);
+};
+
+// The chart's day pillar and its date, found once: every day counted from the cast needs both.
+struct CastDay {
+  StemBranch pillar;
+  std::optional<boost::gregorian::date> date;
+
+  explicit CastDay(const DatedMoment& dated)
+      : pillar(pillarOf(dated.pillars, Pillar::kDay)), date(dayPillarDate(dated)) {}
+
+  WhenDay after(int days) const {
+    WhenDay d{days, pillar + days, std::nullopt};
+    if (date) d.date = *date + boost::gregorian::days(days);
+    return d;
+  }
 };
 
 LineReading readLine(const Context& c, BranchIndex branch) {
@@ -25,7 +42,7 @@ LineReading readLine(const Context& c, BranchIndex branch) {
   r.day = tags(c.day, branch);
   r.growth = growth(r.element, c.day);
   r.monthBroken = clashes(branch, c.month);
-  r.spirits = spiritsOn(c.spirits, branch);
+  r.spirits = c.spiritsOn[static_cast<std::size_t>(branch.place())];
   return r;
 }
 
@@ -56,23 +73,54 @@ bool stirs(const RowReading& rr) {
   return rr.moving || rr.primary.hiddenMoving;
 }
 
+// Chart rows as bits, bit `row`. The rules ask of every line what the other lines that move do to
+// it, and most casts move one or two: those rows are found once and walked by their bits.
+struct Rows {
+  unsigned bits = 0;
+
+  Rows without(std::size_t row) const { return {bits & ~(1u << row)}; }
+  // Whether `holds(row)` for any row of the set.
+  template <class Holds>
+  bool any(Holds holds) const {
+    for (unsigned rest = bits; rest != 0; rest &= rest - 1)
+      if (holds(static_cast<std::size_t>(std::countr_zero(rest)))) return true;
+    return false;
+  }
+  template <class Visit>
+  void forEach(Visit visit) const {
+    for (unsigned rest = bits; rest != 0; rest &= rest - 1)
+      visit(static_cast<std::size_t>(std::countr_zero(rest)));
+  }
+};
+
+// The rows that move openly, and those that also stir (暗動).
+struct MovingRows {
+  Rows open, stirring;
+};
+
+MovingRows movingRows(const Reading& r) {
+  MovingRows m;
+  for (std::size_t row = 0; row < r.rows.size(); ++row) {
+    if (r.rows[row].moving) m.open.bits |= 1u << row;
+    if (stirs(r.rows[row])) m.stirring.bits |= 1u << row;
+  }
+  return m;
+}
+
 // 兩現章's 被傷: clashed by the day, or clashed or controlled by another line that moves.
-bool harmed(const Reading& r, std::size_t row) {
+bool harmed(const Reading& r, const MovingRows& moving, std::size_t row) {
   const LineReading& l = r.rows[row].primary;
   if (l.day.has(Tag::kClashes)) return true;
-  for (std::size_t other = 0; other < 6; ++other) {
+  return moving.stirring.without(row).any([&](std::size_t other) {
     const LineReading& m = r.rows[other].primary;
-    if (other != row && stirs(r.rows[other]) &&
-        (clashes(m.branch, l.branch) || controls(m.element, l.element)))
-      return true;
-  }
-  return false;
+    return clashes(m.branch, l.branch) || controls(m.element, l.element);
+  });
 }
 
 // What 元神忌神衰旺章 weighs of `l`, a 原神 or 忌神 (`role`) of a use god of element `use`: the
 // primary line of row `own`, or a hidden spirit (own 6).
-Ability abilityOf(const Reading& r, const LineReading& l, std::size_t own, ElementIndex use,
-                  Role role) {
+Ability abilityOf(const Reading& r, const MovingRows& moving, const LineReading& l, std::size_t own,
+                  ElementIndex use, Role role) {
   AbleFacts f;
   f.role = role;
   f.strong = strong(l.strength);
@@ -91,8 +139,7 @@ Ability abilityOf(const Reading& r, const LineReading& l, std::size_t own, Eleme
   f.atDay = l.growth;
   f.controlled = l.month.has(Tag::kControls) || l.day.has(Tag::kControls);
   f.clashed = l.monthBroken || l.day.has(Tag::kClashes);
-  for (std::size_t row = 0; row < 6; ++row) {
-    if (row == own || !stirs(r.rows[row])) continue;
+  moving.stirring.without(own).forEach([&](std::size_t row) {
     const LineReading& m = r.rows[row].primary;
     f.helped = f.helped || generates(m.element, l.element) || m.element == l.element;
     f.tombInMoving = f.tombInMoving || growth(l.element, m.branch) == Growth::kTomb;
@@ -102,25 +149,36 @@ Ability abilityOf(const Reading& r, const LineReading& l, std::size_t own, Eleme
     f.tabooMoves = f.tabooMoves || other == Role::kTaboo;
     f.sourceMoves = f.sourceMoves || other == Role::kSource;
     f.enemyMoves = f.enemyMoves || other == Role::kEnemy;
-  }
+  });
   return ability(f);
 }
 
 // Roles towards the use god's element, whether each 原神 and 忌神 can act, and the use god's own
 // line or hidden spirit marked.
-void readRoles(Reading& r, UseGodReading& u) {
-  const auto read = [&](LineReading& l, std::size_t own, int line, bool hidden) {
-    l.role = roleOf(u.element, l.element);
-    if (l.role != Role::kSource && l.role != Role::kTaboo) return;
-    l.able = abilityOf(r, l, own, u.element, *l.role);
-    (l.role == Role::kSource ? u.sources : u.taboos).push_back({line, hidden, l.able->able});
+void readRoles(Reading& r, const MovingRows& moving, UseGodReading& u) {
+  // Each line and hidden spirit, bottom first: the line, its row (6 for a hidden spirit).
+  const auto forEachLine = [&](auto visit) {
+    for (int line = 1; line <= 6; ++line) {
+      const std::size_t row = rowOf(line);
+      RowReading& rr = r.rows[row];
+      visit(rr.primary, row, line, false);
+      if (rr.hidden) visit(*rr.hidden, std::size_t{6}, line, true);
+    }
   };
-  for (int line = 1; line <= 6; ++line) {
-    const std::size_t row = rowOf(line);
-    RowReading& rr = r.rows[row];
-    read(rr.primary, row, line, false);
-    if (rr.hidden) read(*rr.hidden, 6, line, true);
-  }
+  // The roles first, so that each list is sized once.
+  std::size_t sources = 0, taboos = 0;
+  forEachLine([&](LineReading& l, std::size_t, int, bool) {
+    l.role = roleOf(u.element, l.element);
+    sources += l.role == Role::kSource;
+    taboos += l.role == Role::kTaboo;
+  });
+  u.sources.reserve(sources);
+  u.taboos.reserve(taboos);
+  forEachLine([&](LineReading& l, std::size_t own, int line, bool hidden) {
+    if (l.role != Role::kSource && l.role != Role::kTaboo) return;
+    l.able = abilityOf(r, moving, l, own, u.element, *l.role);
+    (l.role == Role::kSource ? u.sources : u.taboos).push_back({line, hidden, l.able->able});
+  });
   if (!u.line) return;
   RowReading& at = r.rows[rowOf(*u.line)];
   LineReading& use = u.hidden ? *at.hidden : at.primary;
@@ -129,7 +187,8 @@ void readRoles(Reading& r, UseGodReading& u) {
   u.rootless = use.monthBroken && use.day.has(Tag::kControls);
 }
 
-UseGodReading readUseGod(const Chart& chart, const Reading& r, UseWho who) {
+UseGodReading readUseGod(const Chart& chart, const Reading& r, const MovingRows& moving,
+                         UseWho who) {
   UseGodReading u;
   u.who = who;
   if (who == UseWho::kSelf || who == UseWho::kResponse) {
@@ -139,23 +198,24 @@ UseGodReading readUseGod(const Chart& chart, const Reading& r, UseWho who) {
     u.rule = self ? UseRule::kSelf : UseRule::kResponse;
   } else {
     const auto relative = static_cast<Relative>(who);
-    std::vector<UseCandidate> candidates;
+    std::array<UseCandidate, 6> candidates;  // the first `count`
+    std::size_t count = 0;
     for (int line = 1; line <= 6; ++line) {
       const std::size_t row = rowOf(line);
       if (chart.primaryKin[row] != relative) continue;
       const LineReading& l = r.rows[row].primary;
-      candidates.push_back({.line = line,
-                            .strong = strong(l.strength),
-                            .moving = stirs(r.rows[row]),
-                            .broken = l.monthBroken,
-                            .isVoid = l.isVoid && !l.voidFilled,
-                            .harmed = harmed(r, row),
-                            .self = line == chart.primary.shiYing.self,
-                            .response = line == chart.primary.shiYing.response});
+      candidates[count++] = {.line = line,
+                             .strong = strong(l.strength),
+                             .moving = stirs(r.rows[row]),
+                             .broken = l.monthBroken,
+                             .isVoid = l.isVoid && !l.voidFilled,
+                             .harmed = harmed(r, moving, row),
+                             .self = line == chart.primary.shiYing.self,
+                             .response = line == chart.primary.shiYing.response};
       u.candidates.push_back(line);
     }
-    if (!candidates.empty()) {
-      const UseChoice choice = chooseUseLine(candidates);
+    if (count > 0) {
+      const UseChoice choice = chooseUseLine(std::span(candidates.data(), count));
       u.line = choice.line;
       u.rule = choice.rule;
       u.timing = choice.timing;
@@ -200,7 +260,7 @@ UseGodReading readUseGod(const Chart& chart, const Reading& r, UseWho who) {
   return u;
 }
 
-HiddenOut readHiddenOut(const Reading& r, const RowReading& rr) {
+HiddenOut readHiddenOut(const Reading& r, const MovingRows& moving, const RowReading& rr) {
   const LineReading& h = *rr.hidden;
   const LineReading& f = rr.primary;
   HiddenFacts facts;
@@ -222,24 +282,31 @@ HiddenOut readHiddenOut(const Reading& r, const RowReading& rr) {
     return t.has(Tag::kClashes) || t.has(Tag::kControls) || t.has(Tag::kFillsVoid);
   };
   facts.flyingStruck = struck(f.month) || struck(f.day);
-  for (const RowReading& m : r.rows) {
-    if (!m.moving) continue;
-    const LineReading& l = m.primary;
-    if (&m != &rr && (clashes(l.branch, f.branch) || controls(l.element, f.element)))
+  moving.open.forEach([&](std::size_t row) {
+    const LineReading& l = r.rows[row].primary;
+    if (&r.rows[row] != &rr && (clashes(l.branch, f.branch) || controls(l.element, f.element)))
       facts.flyingStruck = true;
     // 「動爻生」 counts a moving line that can act on the spirit (元神忌神衰旺章).
     if (generates(l.element, h.element) &&
-        abilityOf(r, l, static_cast<std::size_t>(&m - r.rows.data()), h.element, Role::kSource)
-            .able)
+        abilityOf(r, moving, l, row, h.element, Role::kSource).able)
       facts.movingGenerates = true;
     if (l.element == h.element) facts.movingSupports = true;
-  }
+  });
   return hiddenOut(facts);
 }
 
-std::vector<TriadBranch> triadSources(const Chart& chart, const Reading& r) {
+// The branches that can supply a triad, kept in place: at most two a line, the month and the day.
+struct TriadSources {
+  std::array<TriadBranch, 14> all;
+  std::size_t count = 0;
+
+  void push_back(TriadBranch b) { all[count++] = b; }
+  std::span<const TriadBranch> span() const { return {all.data(), count}; }
+};
+
+TriadSources triadSources(const Chart& chart, const Reading& r) {
   // In the order preferred when several supply one branch.
-  std::vector<TriadBranch> sources;
+  TriadSources sources;
   const auto add = [&](TriadSource from, auto pick) {
     for (int line = 1; line <= 6; ++line)
       if (const auto b = pick(r.rows[rowOf(line)], rowOf(line)))
@@ -266,24 +333,20 @@ std::vector<TriadBranch> triadSources(const Chart& chart, const Reading& r) {
 // ---- The book's further tags: true and false breaks and voids, combinations, 沖散, tombs
 
 // A line that moves openly, on another row, generates the element or shares it.
-bool movingHelps(const Reading& r, std::size_t row, ElementIndex e) {
-  for (std::size_t other = 0; other < 6; ++other) {
-    if (other == row || !r.rows[other].moving) continue;
+bool movingHelps(const Reading& r, const MovingRows& moving, std::size_t row, ElementIndex e) {
+  return moving.open.without(row).any([&](std::size_t other) {
     const ElementIndex m = r.rows[other].primary.element;
-    if (m == e || generates(m, e)) return true;
-  }
-  return false;
+    return m == e || generates(m, e);
+  });
 }
 
-bool combinedByMoving(const Reading& r, std::size_t row) {
-  for (std::size_t other = 0; other < 6; ++other)
-    if (other != row && r.rows[other].moving &&
-        combines(r.rows[other].primary.branch, r.rows[row].primary.branch))
-      return true;
-  return false;
+bool combinedByMoving(const Reading& r, const MovingRows& moving, std::size_t row) {
+  return moving.open.without(row).any([&](std::size_t other) {
+    return combines(r.rows[other].primary.branch, r.rows[row].primary.branch);
+  });
 }
 
-void readBookTags(const Chart& chart, Reading& r) {
+void readBookTags(const Chart& chart, const MovingRows& rows, Reading& r) {
   MovingLines moving;
   for (int line = 1; line <= 6; ++line) {
     const std::size_t row = rowOf(line);
@@ -297,7 +360,7 @@ void readBookTags(const Chart& chart, Reading& r) {
     RowReading& rr = r.rows[row];
     // A changed line or a hidden spirit does not move of itself.
     const auto read = [&](LineReading& l, bool moves, bool holdsSelf) {
-      const bool helped = movingHelps(r, row, l.element);
+      const bool helped = movingHelps(r, rows, row, l.element);
       l.trueVoid = l.isVoid && trueVoid(l, moves, helped);
       // A day that clashes the line does not help it, though 丑未 and 辰戌 share their element.
       const bool dayHelps = helps(l.day) && !l.day.has(Tag::kClashes);
@@ -309,9 +372,9 @@ void readBookTags(const Chart& chart, Reading& r) {
     const bool helped = read(p, rr.moving, line == self);
     read(rr.changed, false, false);
     if (rr.hidden) read(*rr.hidden, false, false);
-    p.combination = combinations(
-        rr.moving, {p.month.has(Tag::kCombines), p.day.has(Tag::kCombines),
-                    combinedByMoving(r, row), rr.moving && combines(rr.changed.branch, p.branch)});
+    p.combination = combinations(rr.moving, {p.month.has(Tag::kCombines), p.day.has(Tag::kCombines),
+                                             combinedByMoving(r, rows, row),
+                                             rr.moving && combines(rr.changed.branch, p.branch)});
     p.scattered = scattered(rr.moving, p.day.has(Tag::kClashes), p.strength,
                             helped || rr.change.has(Change::kReturnGenerates));
   }
@@ -319,7 +382,7 @@ void readBookTags(const Chart& chart, Reading& r) {
 
 // Each triad towards the use god (用神入局 when it is a member) and 世, and what its members wait
 // for.
-void readTriadTies(const Chart& chart, Reading& r) {
+void readTriadTies(const Chart& chart, const CastDay& castDay, Reading& r) {
   const int self = chart.primary.shiYing.self;
   const ElementIndex selfElement = r.rows[rowOf(self)].primary.element;
   const int useLine = r.useGod && r.useGod->line && !r.useGod->hidden ? *r.useGod->line : 0;
@@ -342,7 +405,7 @@ void readTriadTies(const Chart& chart, Reading& r) {
       const auto w = memberWait(l.branch, l.isVoid && !l.voidFilled, l.monthBroken, tomb);
       // On the day that ends it the member waits no more: 臨日 is not void, 實破之日則不破.
       if (const int steps = w ? w->day - r.dayBranch : 0; steps > 0)
-        t.waits.push_back({l.branch, w->because, dayAfter(chart.dated, steps)});
+        t.waits.push_back({l.branch, w->because, castDay.after(steps)});
     }
     t.toSelf = toSelf(t.element, selfElement, selfIn);
     if (useIn) t.toUseGod = ToUseGod::kMember;
@@ -351,7 +414,8 @@ void readTriadTies(const Chart& chart, Reading& r) {
 
 // What the timing rules weigh of the use god: its line, its hidden spirit, or the month's or the
 // day's branch.
-TimingFacts timingFacts(const Chart& chart, const Context& c, const Reading& r) {
+TimingFacts timingFacts(const Chart& chart, const Context& c, const MovingRows& moving,
+                        const Reading& r) {
   const UseGodReading& u = *r.useGod;
   TimingFacts f;
   f.branch = *u.branch;
@@ -397,10 +461,9 @@ TimingFacts timingFacts(const Chart& chart, const Context& c, const Reading& r) 
     f.tomb = l.tomb->branch;
   else if (f.change.has(Change::kToTomb))
     f.tomb = tombOf(e);
-  f.movingHelps = movingHelps(r, row, e);
-  for (std::size_t other = 0; other < 6; ++other)
-    f.joined =
-        f.joined || (other != row && r.rows[other].moving && r.rows[other].primary.element == e);
+  f.movingHelps = movingHelps(r, moving, row, e);
+  f.joined = moving.open.without(row).any(
+      [&](std::size_t other) { return r.rows[other].primary.element == e; });
   if (l.day.has(Tag::kControls)) f.controllers.push_back({r.dayBranch, 0, false});
   for (const int line : u.controlledBy)
     f.controllers.push_back({r.rows[rowOf(line)].primary.branch, line, true});
@@ -427,9 +490,10 @@ TimingFacts timingFacts(const Chart& chart, const Context& c, const Reading& r) 
   return f;
 }
 
-void readTiming(const Chart& chart, const Context& c, Reading& r) {
+void readTiming(const Chart& chart, const Context& c, const CastDay& castDay,
+                const MovingRows& moving, Reading& r) {
   UseGodReading& u = *r.useGod;
-  u.when = whenBranches(timingFacts(chart, c, r));
+  u.when = whenBranches(timingFacts(chart, c, moving, r));
   const DatedMoment& d = chart.dated;
   countWhen(u.when, {pillarOf(d.pillars, Pillar::kDay), pillarOf(d.pillars, Pillar::kMonth).branch,
                      knownPillar(d, Pillar::kMonth), knownPillar(d, Pillar::kYear)});
@@ -438,7 +502,7 @@ void readTiming(const Chart& chart, const Context& c, Reading& r) {
   LaterTerms later;
   if (d.dataPlaces)
     later = [&places = *d.dataPlaces](int year) { return monthTermsOfYear(year, places); };
-  dateWhen(u.when, *dayPillarDate(d), instantAtOffset(*d.moment, d.utcOffsetSeconds),
+  dateWhen(u.when, *castDay.date, instantAtOffset(*d.moment, d.utcOffsetSeconds),
            d.utcOffsetSeconds, d.monthTerms, later);
 }
 
@@ -461,7 +525,7 @@ TrigramIndex outerTrigram(LinePattern p) {
   return trigramOf((p.yang(2) ? 4u : 0u) | (p.yang(1) ? 2u : 0u) | (p.yang(0) ? 1u : 0u));
 }
 
-void readSummary(const Chart& chart, Reading& r) {
+void readSummary(const Chart& chart, const CastDay& castDay, Reading& r) {
   int moving = 0;
   for (const RowReading& rr : r.rows) moving += rr.moving;
   r.movement = movement(moving);
@@ -472,26 +536,28 @@ void readSummary(const Chart& chart, Reading& r) {
   r.outerChange =
       trigramChange(outerTrigram(chart.primary.pattern), outerTrigram(chart.changed.pattern));
 
-  for (const BranchIndex v : r.voids) {
-    bool held = false;
+  // The void branches that a line holds, found first so that the list is sized once.
+  std::array<bool, 2> held{};
+  for (std::size_t i = 0; i < held.size(); ++i)
     for (const RowReading& rr : r.rows)
-      held = held || rr.primary.branch == v || (rr.moving && rr.changed.branch == v) ||
-             (rr.hidden && rr.hidden->branch == v);
-    if (!held) continue;
-    const VoidDays d = voidDays(pillarOf(chart.dated.pillars, Pillar::kDay), v);
+      held[i] = held[i] || rr.primary.branch == r.voids[i] ||
+                (rr.moving && rr.changed.branch == r.voids[i]) ||
+                (rr.hidden && rr.hidden->branch == r.voids[i]);
+  r.voidTiming.reserve(static_cast<std::size_t>(std::count(held.begin(), held.end(), true)));
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    if (!held[i]) continue;
+    const BranchIndex v = r.voids[i];
+    const VoidDays d = voidDays(castDay.pillar, v);
     std::optional<WhenDay> clash;
-    if (d.clash) clash = dayAfter(chart.dated, *d.clash);
-    r.voidTiming.push_back(
-        {v, dayAfter(chart.dated, d.fill), clash, dayAfter(chart.dated, d.leave)});
+    if (d.clash) clash = castDay.after(*d.clash);
+    r.voidTiming.push_back({v, castDay.after(d.fill), clash, castDay.after(d.leave)});
   }
 }
 
 }  // namespace
 
 WhenDay dayAfter(const DatedMoment& dated, int days) {
-  WhenDay d{days, pillarOf(dated.pillars, Pillar::kDay) + days, std::nullopt};
-  if (const auto date = dayPillarDate(dated)) d.date = *date + boost::gregorian::days(days);
-  return d;
+  return CastDay(dated).after(days);
 }
 
 Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho> use) {
@@ -529,9 +595,10 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
       rr.flying = flying(rr.primary.element, rr.hidden->element);
     }
   }
-  readBookTags(chart, r);
+  const MovingRows moving = movingRows(r);
+  readBookTags(chart, moving, r);
   for (RowReading& rr : r.rows)
-    if (rr.hidden) rr.out = readHiddenOut(r, rr);
+    if (rr.hidden) rr.out = readHiddenOut(r, moving, rr);
 
   r.primary = readHexagram(chart.primaryLines);
   r.changed = readHexagram(chart.changedLines);
@@ -552,25 +619,26 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
       r.dayFromElevenPm = day + 1;
   }
 
-  readSummary(chart, r);
+  const CastDay castDay(chart.dated);
+  readSummary(chart, castDay, r);
   if (use) {
-    r.useGod = readUseGod(chart, r, *use);
-    if (r.useGod->branch) readRoles(r, *r.useGod);
+    r.useGod = readUseGod(chart, r, moving, *use);
+    if (r.useGod->branch) readRoles(r, moving, *r.useGod);
   }
-  r.triads = triads(triadSources(chart, r));
+  r.triads = triads(triadSources(chart, r).span());
   if (r.useGod && r.useGod->branch)
     for (Triad& t : r.triads) t.toUseGod = toUseGod(r.useGod->element, t.element);
-  readTriadTies(chart, r);
+  readTriadTies(chart, castDay, r);
   readSelfOther(chart, r);
-  if (r.useGod && r.useGod->branch) readTiming(chart, c, r);
+  if (r.useGod && r.useGod->branch) readTiming(chart, c, castDay, moving, r);
 
-  unsigned moving = 0;
+  unsigned lines = 0;  // bit line - 1
   for (int line = 1; line <= 6; ++line)
-    if (chart.cast.lines[rowOf(line)].moving()) moving |= 1u << (line - 1);
-  r.text = chooseText(chart.primary.hexagram, chart.changed.hexagram, moving);
-  if (std::has_single_bit(moving))
+    if (chart.cast.lines[rowOf(line)].moving()) lines |= 1u << (line - 1);
+  r.text = chooseText(chart.primary.hexagram, chart.changed.hexagram, lines);
+  if (std::has_single_bit(lines))
     r.plumBlossom =
-        plumBlossom(chart.primary.pattern, std::countr_zero(moving) + 1, elementOf(r.monthBranch));
+        plumBlossom(chart.primary.pattern, std::countr_zero(lines) + 1, elementOf(r.monthBranch));
   return r;
 }
 

@@ -82,16 +82,23 @@ constexpr bool punishes(BranchIndex a, BranchIndex b) {
 
 // ---- What the month does to a line
 
+namespace rules_detail {
+
+// By the steps from the month's element to the line's; a table outside the function, so that it
+// is not built anew on every call.
+inline constexpr std::array<Strength, 5> kStrengthBySteps{
+    Strength::kProsperous,  // the same element
+    Strength::kAssisted,    // the month generates the line
+    Strength::kDead,        // the month controls the line
+    Strength::kConfined,    // the line controls the month
+    Strength::kResting,     // the line generates the month
+};
+
+}  // namespace rules_detail
+
 // By the month branch's element, so that 辰戌丑未 months count as 土.
 constexpr Strength strength(ElementIndex month, ElementIndex line) {
-  constexpr std::array<Strength, 5> kBySteps{
-      Strength::kProsperous,  // the same element
-      Strength::kAssisted,    // the month generates the line
-      Strength::kDead,        // the month controls the line
-      Strength::kConfined,    // the line controls the month
-      Strength::kResting,     // the line generates the month
-  };
-  return kBySteps[static_cast<std::size_t>(line - month)];
+  return rules_detail::kStrengthBySteps[static_cast<std::size_t>(line - month)];
 }
 
 // 旺 or 相 by the month; 休, 囚 and 死 are weak.
@@ -103,9 +110,11 @@ constexpr bool strong(Strength s) {
 
 using Tags = FlagSet<Tag>;
 
+namespace rules_detail {
+
 // A line on the month's or the day's own branch is 臨, at its strongest (爻與日月同也): not 扶,
 // and not 刑, since a branch punishes itself only between two lines.
-constexpr Tags tags(BranchIndex by, BranchIndex line) {
+constexpr Tags tagsByRule(BranchIndex by, BranchIndex line) {
   Tags t;
   if (by == line) {
     t.add(Tag::kPresides);
@@ -120,6 +129,23 @@ constexpr Tags tags(BranchIndex by, BranchIndex line) {
   if (punishes(by, line)) t.add(Tag::kPunishes);
   if (harms(by, line)) t.add(Tag::kHarms);
   return t;
+}
+
+// The rule for every pair, [by][line], worked out once: the reading asks it of every line twice.
+inline constexpr std::array<std::array<Tags, 12>, 12> kTags = [] {
+  std::array<std::array<Tags, 12>, 12> table{};
+  for (int by = 0; by < 12; ++by)
+    for (int line = 0; line < 12; ++line)
+      table[static_cast<std::size_t>(by)][static_cast<std::size_t>(line)] =
+          tagsByRule(BranchIndex(by), BranchIndex(line));
+  return table;
+}();
+
+}  // namespace rules_detail
+
+constexpr Tags tags(BranchIndex by, BranchIndex line) {
+  return rules_detail::kTags[static_cast<std::size_t>(by.place())]
+                            [static_cast<std::size_t>(line.place())];
 }
 
 // The month or the day generates the line, supports it, or is its own branch (生、扶、臨).

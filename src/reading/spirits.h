@@ -119,4 +119,16 @@ constexpr Spirits spiritsOn(const SpiritBranches& all, BranchIndex b) {
   return on;
 }
 
+// The stars on each branch, by place: spiritsOn for all twelve at once, for a reading that asks
+// it of every line.
+using SpiritsByBranch = std::array<Spirits, 12>;
+
+constexpr SpiritsByBranch spiritsByBranch(const SpiritBranches& all) {
+  SpiritsByBranch on{};
+  for (std::size_t s = 0; s < all.size(); ++s)
+    for (unsigned rest = all[s].bits; rest != 0; rest &= rest - 1)
+      on[static_cast<std::size_t>(std::countr_zero(rest))].add(static_cast<Spirit>(s));
+  return on;
+}
+
 }  // namespace shiheng

@@ -101,5 +101,19 @@ TEST(SpiritsTest, TheStarsOnABranch) {
   EXPECT_EQ(on(branchNamed("申"_big5)), "");
 }
 
+TEST(SpiritsTest, TheStarsOfEveryBranchAtOnceAreThoseOnEachBranch) {
+  // Every day of the sixty and every month: the table the reading takes holds what spiritsOn says.
+  for (int day = 0; day < 60; ++day)
+    for (int month = 0; month < 12; ++month) {
+      const StemBranch d{StemIndex(day), BranchIndex(day)};
+      const SpiritBranches all = spirits(d, BranchIndex(month));
+      const SpiritsByBranch table = spiritsByBranch(all);
+      for (int b = 0; b < 12; ++b) {
+        SCOPED_TRACE(testing::Message() << "day " << day << " month " << month << " branch " << b);
+        EXPECT_EQ(table[static_cast<std::size_t>(b)], spiritsOn(all, BranchIndex(b)));
+      }
+    }
+}
+
 }  // namespace
 }  // namespace shiheng

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "calendar/sexagenary_calendar.h"
 #include "calendar/solar_term_names.h"
@@ -174,37 +175,55 @@ NamedBranches triadCompleting(const TimingFacts& f) {
   return out;
 }
 
+namespace {
+
+using Rule = NamedBranches (*)(const TimingFacts&);
+// In the chapter's order, as TimingRule lists them; outside whenBranches, so that the table is not
+// built anew on every call.
+constexpr std::array<Rule, kTimingRuleCount> kRules{
+    stillValueClash,      movingCombineValue,  prosperousTombClash, weakGenerateProsper,
+    tombClashed,          combinedClashed,     brokenFilled,        voidFilledClashed,
+    controllerControlled, controllerGenerated, advancing,           retreating,
+    changedLine,          sourceValue,         sourceClashed,       hiddenSpirit,
+    triadMissing,         triadCompleting,
+};
+
+}  // namespace
+
 std::vector<WhenBranch> whenBranches(const TimingFacts& f) {
-  using Rule = NamedBranches (*)(const TimingFacts&);
-  // In the chapter's order, as TimingRule lists them.
-  constexpr std::array<Rule, kTimingRuleCount> kRules{
-      stillValueClash,      movingCombineValue,  prosperousTombClash, weakGenerateProsper,
-      tombClashed,          combinedClashed,     brokenFilled,        voidFilledClashed,
-      controllerControlled, controllerGenerated, advancing,           retreating,
-      changedLine,          sourceValue,         sourceClashed,       hiddenSpirit,
-      triadMissing,         triadCompleting,
-  };
-  std::vector<WhenBranch> when;
+  // Gathered by the branch's place, each with the count of rules that name it: a list searched
+  // for each branch named, then sorted, cost more than the rules.
+  std::array<std::vector<TimingCause>, 12> causes;
+  std::array<int, 12> rules{};
+  std::array<BranchIndex, 12> named;  // in the order first named
+  std::size_t count = 0;
   for (std::size_t r = 0; r < kRules.size(); ++r) {
     const auto rule = static_cast<TimingRule>(r);
     for (const NamedBranch& n : kRules[r](f)) {
-      auto at = std::find_if(when.begin(), when.end(),
-                             [&](const WhenBranch& w) { return w.branch == n.branch; });
-      if (at == when.end())
-        at = when.insert(when.end(), WhenBranch{n.branch, {}, {}, {}, std::nullopt});
+      const auto b = static_cast<std::size_t>(n.branch.place());
+      std::vector<TimingCause>& at = causes[b];
+      if (at.empty()) {
+        named[count++] = n.branch;
+        at.reserve(4);
+      }
       const TimingCause cause{rule, n.line};
-      if (std::find(at->causes.begin(), at->causes.end(), cause) == at->causes.end())
-        at->causes.push_back(cause);
+      if (std::find(at.begin(), at.end(), cause) != at.end()) continue;
+      // The rules run in order, so a rule new to the branch is one unlike its last cause's.
+      if (at.empty() || at.back().rule != rule) ++rules[b];
+      at.push_back(cause);
     }
   }
-  const auto rules = [](const WhenBranch& w) {
-    int n = 0;
-    for (std::size_t i = 0; i < w.causes.size(); ++i)
-      n += i == 0 || w.causes[i].rule != w.causes[i - 1].rule;
-    return n;
-  };
-  std::stable_sort(when.begin(), when.end(),
-                   [&](const WhenBranch& a, const WhenBranch& b) { return rules(a) > rules(b); });
+  // The branches that more rules name first, then as first named: an insertion sort, stable, of
+  // at most twelve.
+  const auto rulesOf = [&](BranchIndex b) { return rules[static_cast<std::size_t>(b.place())]; };
+  for (std::size_t i = 1; i < count; ++i)
+    for (std::size_t j = i; j > 0 && rulesOf(named[j - 1]) < rulesOf(named[j]); --j)
+      std::swap(named[j - 1], named[j]);
+  std::vector<WhenBranch> when;
+  when.reserve(count);
+  for (std::size_t i = 0; i < count; ++i)
+    when.push_back(WhenBranch{
+        named[i], std::move(causes[static_cast<std::size_t>(named[i].place())]), {}, {}, {}});
   return when;
 }
 

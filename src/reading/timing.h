@@ -4,6 +4,7 @@
 
 #include <array>
 #include <boost/date_time/gregorian/gregorian_types.hpp>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -106,27 +107,49 @@ struct NamedBranch {
 
 // The branches a rule names, kept in place: the reading makes a list for every rule, and a list
 // on the heap for each would cost more than the rules. The most a rule names is six controllers'
-// clashes and controllers (大象吉而受克), each of up to five branches.
+// clashes and controllers (大象吉而受克), each of up to five branches. The places are left
+// unwritten until named: most rules name nothing, and clearing the room for 36 would cost more
+// than the rule.
 class NamedBranches {
  public:
   static constexpr std::size_t kCapacity = 36;
+
+  class Iterator {
+   public:
+    using value_type = NamedBranch;
+    Iterator(const NamedBranches& in, std::size_t at) : in_(&in), at_(at) {}
+    NamedBranch operator*() const { return (*in_)[at_]; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    friend bool operator==(const Iterator&, const Iterator&) = default;
+
+   private:
+    const NamedBranches* in_;
+    std::size_t at_;
+  };
 
   NamedBranches() = default;
   NamedBranches(std::initializer_list<NamedBranch> named) {
     for (const NamedBranch& n : named) push_back(n);
   }
   void push_back(NamedBranch n) {
-    if (size_ < kCapacity) items_[size_++] = n;
+    if (size_ == kCapacity) return;
+    branches_[size_] = static_cast<std::uint8_t>(n.branch.place());
+    lines_[size_] = static_cast<std::uint8_t>(n.line);  // [0:6]
+    ++size_;
   }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  const NamedBranch* begin() const { return items_.data(); }
-  const NamedBranch* end() const { return items_.data() + size_; }
-  const NamedBranch& front() const { return items_[0]; }
-  const NamedBranch& back() const { return items_[size_ - 1]; }
+  NamedBranch operator[](std::size_t i) const { return {BranchIndex(branches_[i]), lines_[i]}; }
+  Iterator begin() const { return {*this, 0}; }
+  Iterator end() const { return {*this, size_}; }
+  NamedBranch front() const { return (*this)[0]; }
+  NamedBranch back() const { return (*this)[size_ - 1]; }
 
  private:
-  std::array<NamedBranch, kCapacity> items_{};
+  std::array<std::uint8_t, kCapacity> branches_, lines_;  // the first size_ only
   std::size_t size_ = 0;
 };
 

@@ -26,9 +26,17 @@ int movingCount(std::span<const TriadBranch* const> picked) {
   return n;
 }
 
-bool supplied(std::span<const TriadBranch> sources, BranchIndex b) {
-  return std::any_of(sources.begin(), sources.end(),
-                     [&](const TriadBranch& s) { return s.branch == b; });
+// The branches that some source supplies.
+BranchSet supplied(std::span<const TriadBranch> sources) {
+  BranchSet s;
+  for (const TriadBranch& b : sources) s.add(b.branch);
+  return s;
+}
+
+int suppliedOf(const TriadBranches& t, BranchSet supplied) {
+  int n = 0;
+  for (const BranchIndex b : t.branches) n += supplied.has(b);
+  return n;
 }
 
 // The sources are searched in their order of preference, in place: gathering those of each
@@ -49,10 +57,11 @@ std::optional<Triad> fullTriad(const TriadBranches& t, std::span<const TriadBran
   return std::nullopt;
 }
 
-std::optional<Triad> waitingTriad(const TriadBranches& t, std::span<const TriadBranch> sources) {
+std::optional<Triad> waitingTriad(const TriadBranches& t, std::span<const TriadBranch> sources,
+                                  BranchSet supplied) {
   for (std::size_t missing = 0; missing < 3; ++missing) {
     const BranchIndex gone = t.branches[missing];
-    if (supplied(sources, gone)) continue;
+    if (supplied.has(gone)) continue;
     for (const TriadBranch& x : sources) {
       if (x.branch != t.branches[(missing + 1) % 3]) continue;
       for (const TriadBranch& y : sources) {
@@ -73,10 +82,16 @@ std::optional<Triad> waitingTriad(const TriadBranches& t, std::span<const TriadB
 
 std::vector<Triad> triads(std::span<const TriadBranch> sources) {
   std::vector<Triad> out;
+  // Only a triad of which all three branches are supplied can be full, and only one of which two
+  // are can wait: the others are passed over without a search.
+  const BranchSet all = supplied(sources);
   for (const TriadBranches& t : kTriads) {
-    if (auto full = fullTriad(t, sources))
+    const int present = suppliedOf(t, all);
+    std::optional<Triad> full;
+    if (present == 3) full = fullTriad(t, sources);
+    if (full)
       out.push_back(std::move(*full));
-    else if (auto waiting = waitingTriad(t, sources))
+    else if (auto waiting = present == 2 ? waitingTriad(t, sources, all) : std::nullopt)
       out.push_back(std::move(*waiting));
   }
   return out;

@@ -2,6 +2,8 @@
 // towards it. Pure functions over what the reading knows of each line.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -33,7 +35,7 @@ struct UseChoice {
 // 舍其被傷，用其不傷。此古法也」. Then 世, 應 and the lower line, which the book does not give.
 // Each rule speaks only where it tells the lines apart; the rule that leaves one line decides.
 // 野鶴 takes the void or broken twin for the timing, so those set aside are listed.
-// `candidates` is not empty and is bottom first.
+// `candidates` is not empty, holds at most six lines and is bottom first.
 inline UseChoice chooseUseLine(std::span<const UseCandidate> candidates) {
   UseChoice choice;
   const auto chosen = [&](const UseCandidate& use, UseRule rule) {
@@ -57,16 +59,21 @@ inline UseChoice chooseUseLine(std::span<const UseCandidate> candidates) {
       {UseRule::kSelf, [](const UseCandidate& c) { return c.self; }},
       {UseRule::kResponse, [](const UseCandidate& c) { return c.response; }},
   };
-  std::vector<UseCandidate> left(candidates.begin(), candidates.end());
+  // The candidates still in the running, bit i for candidates[i]: a relative holds at most six
+  // lines, and lists copied at each step would cost more than the choice.
+  std::uint32_t left = (std::uint32_t{1} << candidates.size()) - 1;
+  const auto first = [&](std::uint32_t set) -> const UseCandidate& {
+    return candidates[static_cast<std::size_t>(std::countr_zero(set))];
+  };
   for (const Step& step : kSteps) {
-    std::vector<UseCandidate> kept;
-    for (const UseCandidate& c : left)
-      if (step.keeps(c)) kept.push_back(c);
-    if (kept.empty() || kept.size() == left.size()) continue;
-    left = std::move(kept);
-    if (left.size() == 1) return chosen(left[0], step.rule);
+    std::uint32_t kept = 0;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+      if ((left >> i & 1u) != 0 && step.keeps(candidates[i])) kept |= std::uint32_t{1} << i;
+    if (kept == 0 || kept == left) continue;
+    left = kept;
+    if (std::has_single_bit(left)) return chosen(first(left), step.rule);
   }
-  return chosen(left.front(), UseRule::kLower);
+  return chosen(first(left), UseRule::kLower);
 }
 
 // 飛伏神章: 「如於寅卯月占者，則以日月為用神，倘非寅卯月，須在宮首卦…尋之」. An absent relative is

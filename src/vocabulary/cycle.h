@@ -20,24 +20,32 @@ class CycleIndex {
   static constexpr int kSize = N;
 
   constexpr CycleIndex() = default;
-  constexpr explicit CycleIndex(int place)
-      : place_(static_cast<std::uint8_t>((place % N + N) % N)) {}
+  constexpr explicit CycleIndex(int place) : place_(wrap(place % N)) {}
 
   constexpr int place() const { return place_; }  // [0:N-1]
 
   friend constexpr CycleIndex operator+(CycleIndex a, int steps) {
-    return CycleIndex(a.place_ + steps % N);
+    return at(wrap(a.place_ + steps % N));
   }
   friend constexpr CycleIndex operator-(CycleIndex a, int steps) {
-    return CycleIndex(a.place_ - steps % N);
+    return at(wrap(a.place_ - steps % N));
   }
   // The steps forward from b to a, [0:N-1].
-  friend constexpr int operator-(CycleIndex a, CycleIndex b) {
-    return (a.place_ - b.place_ + N) % N;
-  }
+  friend constexpr int operator-(CycleIndex a, CycleIndex b) { return wrap(a.place_ - b.place_); }
   friend constexpr bool operator==(CycleIndex, CycleIndex) = default;
 
  private:
+  // A place less than a turn off the cycle, (-N : 2N-1], brought onto it. The reading does this
+  // arithmetic hundreds of times a chart; a remainder costs more than a comparison.
+  static constexpr std::uint8_t wrap(int place) {
+    return static_cast<std::uint8_t>(place < 0 ? place + N : place >= N ? place - N : place);
+  }
+  static constexpr CycleIndex at(std::uint8_t place) {
+    CycleIndex c;
+    c.place_ = place;
+    return c;
+  }
+
   std::uint8_t place_ = 0;
 };
 

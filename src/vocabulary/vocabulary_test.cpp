@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "vocabulary/branch.h"
+#include "vocabulary/cycle.h"
 #include "vocabulary/element.h"
 #include "vocabulary/stem.h"
 
@@ -30,6 +33,33 @@ static_assert([] {
       return false;
   return true;
 }());
+
+// Places wrap around the cycle whatever the sign and size of the steps, as the remainder taken in
+// wide integers says.
+template <class Index>
+void expectWrapsAsTheRemainder() {
+  constexpr long long n = Index::kSize;
+  const auto onCycle = [](long long x) { return static_cast<int>((x % n + n) % n); };
+  std::vector<int> steps{std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                         -1'000'003, 1'000'003};
+  for (int s = static_cast<int>(-3 * n) - 1; s <= 3 * n + 1; ++s) steps.push_back(s);
+  for (const int s : steps) {
+    SCOPED_TRACE(testing::Message() << "cycle of " << n << ", steps " << s);
+    EXPECT_EQ(Index(s).place(), onCycle(s));
+    for (int p = 0; p < n; ++p) {
+      const Index at(p);
+      EXPECT_EQ((at + s).place(), onCycle(p + static_cast<long long>(s)));
+      EXPECT_EQ((at - s).place(), onCycle(p - static_cast<long long>(s)));
+      EXPECT_EQ(Index(s) - at, onCycle(static_cast<long long>(s) - p));
+    }
+  }
+}
+
+TEST(CycleIndexTest, ArithmeticWrapsAroundEachCycle) {
+  expectWrapsAsTheRemainder<StemIndex>();
+  expectWrapsAsTheRemainder<BranchIndex>();
+  expectWrapsAsTheRemainder<ElementIndex>();
+}
 
 TEST(StemTableTest, LooksUpByNameAndNumber) {
   EXPECT_EQ(kStems.byName("丙"_big5), (Stem{3, "丙"_big5, "陽"_big5, "火"_big5, 7}));
