@@ -16,7 +16,8 @@ struct Turn {
   Pillar pillar;
   Instant at;
   std::optional<std::size_t> term;
-  int steps = 1;  // how far the pillar moves: more than one where a zone skips whole days
+  int steps = 1;       // how far the pillar moves: more than one where a zone skips whole days
+  StemBranch other{};  // the pillar on the other side
 };
 
 // The wall clock from three hours beyond the margin before the moment to as far after it. Where
@@ -68,7 +69,7 @@ void addWallClockTurns(std::vector<Turn>& turns, Instant moment, std::chrono::se
 
 std::vector<NearBoundary> nearBoundaries(const std::vector<TermTime>& monthTerms, Instant moment,
                                          const FourPillars& pillars, int marginMinutes,
-                                         int dayStartHour) {
+                                         int dayStartHour, const WallClock& wall) {
   if (marginMinutes <= 0) return {};
   const std::chrono::seconds margin(std::int64_t{marginMinutes} * 60);
   const auto near = [&](Instant t) { return t >= moment - margin && t <= moment + margin; };
@@ -80,47 +81,44 @@ std::vector<NearBoundary> nearBoundaries(const std::vector<TermTime>& monthTerms
     if (t.term == kSpringBegins) turns.push_back({Pillar::kYear, t.at, t.term});
     turns.push_back({Pillar::kMonth, t.at, t.term});
   }
-  const WallClock wall;
   const std::optional<Clock> clock = clockAround(wall, moment, margin + std::chrono::hours(3));
   if (clock) addWallClockTurns(turns, moment, margin, *clock, dayStartHour);
   std::sort(turns.begin(), turns.end(), [](const Turn& a, const Turn& b) {
     return std::tie(a.at, a.pillar) < std::tie(b.at, b.pillar);
   });
-  // Turns of one pillar at one instant are one boundary that moves it further.
-  std::vector<Turn> merged;
-  merged.reserve(turns.size());
-  for (const Turn& t : turns) {
-    if (!merged.empty() && merged.back().at == t.at && merged.back().pillar == t.pillar)
-      ++merged.back().steps;
+  // Turns of one pillar at one instant are one boundary that moves it further; merged in place.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < turns.size(); ++i) {
+    if (kept > 0 && turns[kept - 1].at == turns[i].at && turns[kept - 1].pillar == turns[i].pillar)
+      ++turns[kept - 1].steps;
     else
-      merged.push_back(t);
+      turns[kept++] = turns[i];
   }
+  turns.resize(kept);
 
   // The moment lies on the later side of a boundary at it (a term reached is a term passed).
   // Each boundary crossed moves the pillar along the sixty-cycle.
-  std::vector<StemBranch> other(merged.size());
   for (Pillar pillar : {Pillar::kYear, Pillar::kMonth, Pillar::kDay, Pillar::kHour}) {
     int steps = 0;
-    for (std::size_t i = 0; i < merged.size(); ++i)
-      if (merged[i].pillar == pillar && merged[i].at > moment)
-        other[i] = pillarOf(pillars, pillar) + (steps += merged[i].steps);
+    for (Turn& t : turns)
+      if (t.pillar == pillar && t.at > moment)
+        t.other = pillarOf(pillars, pillar) + (steps += t.steps);
     steps = 0;
-    for (std::size_t i = merged.size(); i-- > 0;)
-      if (merged[i].pillar == pillar && merged[i].at <= moment)
-        other[i] = pillarOf(pillars, pillar) - (steps += merged[i].steps);
+    for (std::size_t i = turns.size(); i-- > 0;)
+      if (turns[i].pillar == pillar && turns[i].at <= moment)
+        turns[i].other = pillarOf(pillars, pillar) - (steps += turns[i].steps);
   }
 
   std::vector<NearBoundary> boundaries;
-  boundaries.reserve(merged.size());
-  for (std::size_t i = 0; i < merged.size(); ++i) {
-    const Turn& t = merged[i];
+  boundaries.reserve(turns.size());
+  for (const Turn& t : turns) {
     const std::int64_t s = (t.at - moment).count();
     std::optional<ptime> civil;
     if (clock && clock->steady())
       civil = clock->now.civil + boost::posix_time::seconds(s);
     else if (const auto local = wall.at(t.at))
       civil = local->civil;
-    if (civil) boundaries.push_back({t.pillar, *civil, s, s / 60, other[i], t.term});
+    if (civil) boundaries.push_back({t.pillar, *civil, s, s / 60, t.other, t.term});
   }
   return boundaries;
 }

@@ -32,9 +32,9 @@ struct NearBoundary {
 // Every boundary no more than `marginMinutes` before or after `moment` where a pillar changes:
 // the year at 立春, the month at each 節 (from `monthTerms`), the day at `dayStartHour` (0, or 23
 // for the schools that turn the day at 23:00) and the hour at each odd hour of the process's wall
-// clock; in time order, year before month at 立春. None when the margin is 0.
+// clock (`wall`); in time order, year before month at 立春. None when the margin is 0.
 std::vector<NearBoundary> nearBoundaries(const std::vector<TermTime>& monthTerms, Instant moment,
                                          const FourPillars& pillars, int marginMinutes,
-                                         int dayStartHour = 0);
+                                         int dayStartHour = 0, const WallClock& wall = WallClock());
 
 }  // namespace shiheng

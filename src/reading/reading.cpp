@@ -491,7 +491,7 @@ TimingFacts timingFacts(const Chart& chart, const Context& c, const MovingRows& 
 }
 
 void readTiming(const Chart& chart, const Context& c, const CastDay& castDay,
-                const MovingRows& moving, Reading& r) {
+                const MovingRows& moving, const WallClock& wall, Reading& r) {
   UseGodReading& u = *r.useGod;
   u.when = whenBranches(timingFacts(chart, c, moving, r));
   const DatedMoment& d = chart.dated;
@@ -503,7 +503,7 @@ void readTiming(const Chart& chart, const Context& c, const CastDay& castDay,
   if (d.dataPlaces)
     later = [&places = *d.dataPlaces](int year) { return monthTermsOfYear(year, places); };
   dateWhen(u.when, *castDay.date, instantAtOffset(*d.moment, d.utcOffsetSeconds),
-           d.utcOffsetSeconds, d.monthTerms, later);
+           d.utcOffsetSeconds, d.monthTerms, later, wall);
 }
 
 // 世 towards 應, and the use god towards 世 unless it holds 世.
@@ -610,11 +610,12 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
       r.bodyLines.push_back(line);
 
   r.marginMinutes = marginMinutes;
+  const WallClock wall;  // TZ looked up once for the boundaries and the timing's dates
   // Pillars given without a moment have no boundaries near and no hour of the clock.
   if (const auto& moment = chart.dated.moment) {
     r.nearBoundaries = nearBoundaries(
         chart.dated.monthTerms, instantAtOffset(*moment, chart.dated.utcOffsetSeconds),
-        chart.dated.pillars, marginMinutes, chart.dated.dayFromElevenPm ? 23 : 0);
+        chart.dated.pillars, marginMinutes, chart.dated.dayFromElevenPm ? 23 : 0, wall);
     if (!chart.dated.dayFromElevenPm && moment->time_of_day().hours() == 23)
       r.dayFromElevenPm = day + 1;
   }
@@ -630,7 +631,7 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
     for (Triad& t : r.triads) t.toUseGod = toUseGod(r.useGod->element, t.element);
   readTriadTies(chart, castDay, r);
   readSelfOther(chart, r);
-  if (r.useGod && r.useGod->branch) readTiming(chart, c, castDay, moving, r);
+  if (r.useGod && r.useGod->branch) readTiming(chart, c, castDay, moving, wall, r);
 
   unsigned lines = 0;  // bit line - 1
   for (int line = 1; line <= 6; ++line)

@@ -295,8 +295,7 @@ std::optional<boost::gregorian::date> estimatedTermDate(Instant known, int years
 
 void dateWhen(std::vector<WhenBranch>& when, boost::gregorian::date castDay, Instant moment,
               int utcOffsetSeconds, const std::vector<TermTime>& monthTerms,
-              const LaterTerms& later) {
-  const WallClock clock;
+              const LaterTerms& later, const WallClock& clock) {
   std::map<int, std::optional<std::vector<TermTime>>> loaded;
   // The dates of the terms of the list, each found once: the wall clock is asked for each.
   std::array<std::optional<boost::gregorian::date>, 24> known{};

@@ -214,6 +214,6 @@ std::optional<boost::gregorian::date> estimatedTermDate(Instant known, int years
 // years. A date that no file gives is left unknown.
 void dateWhen(std::vector<WhenBranch>& when, boost::gregorian::date castDay, Instant moment,
               int utcOffsetSeconds, const std::vector<TermTime>& monthTerms,
-              const LaterTerms& later);
+              const LaterTerms& later, const WallClock& clock = WallClock());
 
 }  // namespace shiheng
