@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -494,14 +495,39 @@ void printUseGod(Text& out, const Reading& r) {
   if (u.branch) printUseGodAround(out, u);
 }
 
+// "1月" ... "12月", "1日" ... "31日": a date's month and day are a write each, where a number
+// turned into digits and then its unit cost three.
+template <std::size_t Last>
+class Numbered {
+ public:
+  constexpr explicit Numbered(std::string_view unit) {
+    for (std::size_t n = 1; n <= Last; ++n) {
+      std::size_t size = 0;
+      if (n >= 10) text_[n][size++] = static_cast<char>('0' + n / 10);
+      text_[n][size++] = static_cast<char>('0' + n % 10);
+      for (const char c : unit) text_[n][size++] = c;
+      size_[n] = static_cast<std::uint8_t>(size);
+    }
+  }
+  std::string_view operator[](int n) const {  // [1:Last]
+    const auto i = static_cast<std::size_t>(n);
+    return {text_[i].data(), size_[i]};
+  }
+
+ private:
+  std::array<std::array<char, 4>, Last + 1> text_{};  // two digits and a character at most
+  std::array<std::uint8_t, Last + 1> size_{};
+};
+constexpr Numbered<12> kMonths("月"_big5);
+constexpr Numbered<31> kDays("日"_big5);
+
 // A day of a timing line: its date, with its year when it is not the cast's (8月3日,
 // 2025年1月1日); without a moment, the days after the cast and its stem-branch (第4日 甲寅).
 template <class Out>
 void printDate(Out& out, boost::gregorian::date date, int castYear) {
-  const auto ymd = date.year_month_day();
-  if (ymd.year != castYear) out << static_cast<int>(ymd.year) << "年"_big5;
-  out << static_cast<int>(ymd.month.as_number()) << "月"_big5
-      << static_cast<int>(ymd.day.as_number()) << "日"_big5;
+  const YearMonthDay ymd = yearMonthDay(date);
+  if (ymd.year != castYear) out << ymd.year << "年"_big5;
+  out << kMonths[ymd.month] << kDays[ymd.day];
 }
 template <class Out>
 void printDay(Out& out, const WhenDay& d, std::optional<int> castYear) {
@@ -607,7 +633,7 @@ class Cell {
   static constexpr std::size_t kCapacity = 48;
 
  private:
-  std::array<char, kCapacity> bytes_{};
+  std::array<char, kCapacity> bytes_;  // written front to back up to size_, so never cleared
   std::size_t size_ = 0;
 };
 
@@ -617,7 +643,15 @@ class Cell {
 void printWhen(Text& out, const Reading& r, std::optional<int> castYear) {
   if (!r.useGod || r.useGod->when.empty()) return;
   const std::vector<WhenBranch>& when = r.useGod->when;
-  std::vector<std::array<Cell, 3>> cells(when.size());
+  // A line for each branch the rules name: the twelve branches' cells stay on the stack.
+  using Cells = std::array<Cell, 3>;
+  std::array<Cells, 12> inPlace;
+  std::vector<Cells> more;
+  std::span<Cells> cells = std::span(inPlace).first(std::min(when.size(), inPlace.size()));
+  if (when.size() > inPlace.size()) {
+    more.resize(when.size());
+    cells = more;
+  }
   std::array<std::size_t, 3> widths{};
   for (std::size_t i = 0; i < when.size(); ++i) {
     const WhenBranch& w = when[i];
@@ -642,7 +676,7 @@ void printWhen(Text& out, const Reading& r, std::optional<int> castYear) {
     // The year from its 立春: the year's number is enough; blank where the year is not known.
     if (w.year) {
       if (w.year->from && castYear)
-        year << static_cast<int>(w.year->from->year()) << "年"_big5;
+        year << yearMonthDay(*w.year->from).year << "年"_big5;
       else
         year << "第"_big5 << w.year->inYears << "年"_big5;
       year << " " << big5Name(w.year->stemBranch.stem) << big5Name(w.year->stemBranch.branch)
@@ -659,8 +693,8 @@ void printWhen(Text& out, const Reading& r, std::optional<int> castYear) {
     out << (i == 0 ? "應期："_big5 : kIndent) << big5Name(when[i].branch);
     for (std::size_t c = 0; c < 3; ++c) {
       if (widths[c] == 0) continue;  // the year, when the chart does not know it
-      out << kGap << cells[i][c].view();
-      for (std::size_t pad = cells[i][c].view().size(); pad < widths[c]; ++pad) out << ' ';
+      const std::string_view cell = cells[i][c].view();
+      out << kGap << cell << spaces(widths[c] - cell.size());
     }
     out << kGap;
     Wrapped rules(out, spaces(rulesAt), rulesAt);
@@ -790,7 +824,7 @@ void printReading(std::ostream& stream, const Chart& c, const Reading& r, bool c
   printTable(out, c, r);
   out << '\n';
   std::optional<int> castYear;
-  if (const auto today = dayPillarDate(c.dated)) castYear = static_cast<int>(today->year());
+  if (const auto today = dayPillarDate(c.dated)) castYear = yearMonthDay(*today).year;
   printSummary(out, r, moving, castYear);
   printTriads(out, r, castYear);
   printSelfOther(out, r);

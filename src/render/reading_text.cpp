@@ -17,7 +17,7 @@ void putDigits(char* text, std::size_t at, long value, std::size_t digits) {
 }
 
 void putIsoDate(char* text, boost::gregorian::date d) {
-  const auto ymd = d.year_month_day();
+  const YearMonthDay ymd = yearMonthDay(d);
   putDigits(text, 0, ymd.year, 4);
   text[4] = '-';
   putDigits(text, 5, ymd.month, 2);
