@@ -159,10 +159,31 @@ class Wrapped {
     out_ << part;
     return *this;
   }
+  // A piece of one or two parts known whole: it is put on the line or on a new one before it is
+  // written, so that it never moves. Most notes are such pieces.
+  Wrapped& piece(std::string_view part, std::string_view more = {}) {
+    end();
+    const std::size_t size = part.size() + more.size();
+    if (size == 0) return *this;
+    const std::size_t gap = out_.size() == start_ ? 0 : kGap.size();
+    if (at_ + gap + size <= kScreenWidth) {
+      if (gap > 0) out_ << kGap;
+      at_ += gap + size;
+    } else if (gap > 0 && indent_.size() + size <= kScreenWidth) {
+      out_ << '\n' << indent_;
+      at_ = indent_.size() + size;
+    } else {  // longer than a line
+      next() << part << more;
+      end();
+      return *this;
+    }
+    out_ << part << more;
+    return *this;
+  }
   // One piece for each member of `set`.
   template <class E>
   Wrapped& each(FlagSet<E> set) {
-    set.forEach([&](E e) { next() << big5Name(e); });
+    set.forEach([&](E e) { piece(big5Name(e)); });
     return *this;
   }
   // The members of `set` within the current piece, `separator` between them.
@@ -312,7 +333,7 @@ void printTableRow(Text& out, std::string_view label, const LineName& line, cons
 // 合起 and the other combinations, 沖散, and the tomb: "入墓：日、五爻" and the day that opens it.
 void bookNotes(Wrapped& notes, const LineReading& l) {
   notes.each(l.combination);
-  if (l.scattered) notes.next() << "沖散"_big5;
+  if (l.scattered) notes.piece("沖散"_big5);
   if (!l.tomb) return;
   const Tomb& t = *l.tomb;
   notes.next() << (t.withGhost ? "隨鬼入墓："_big5 : "入墓："_big5);
@@ -321,21 +342,24 @@ void bookNotes(Wrapped& notes, const LineReading& l) {
     if (t.lines & (1u << (line - 1)))
       notes << (t.atDay || (t.lines & ((1u << (line - 1)) - 1)) ? "、"_big5 : "")
             << lineWords(line).big5;
-  notes.next() << big5Name(t.opener()) << "沖開"_big5;
+  notes.piece(big5Name(t.opener()), "沖開"_big5);
 }
 
 // 有力 or 無力 of a 原神 or 忌神, the cases that decide first, then the others that hold.
 void ableNotes(Wrapped& notes, const LineReading& l) {
   if (!l.able) return;
-  notes.next() << (l.able->able ? "有力"_big5 : "無力"_big5);
+  // "有力：" with the first case is one piece; each further case is a piece of its own.
   bool first = true;
   for (const bool deciding : {true, false})
     l.able->because.forEach([&](AbleWhy why) {
       if (isAbleCase(why) != (l.able->able == deciding)) return;
-      if (!first) notes.next();
-      notes << (first ? "："_big5 : "") << big5Name(why);
+      if (first)
+        notes.piece(l.able->able ? "有力："_big5 : "無力："_big5, big5Name(why));
+      else
+        notes.piece(big5Name(why));
       first = false;
     });
+  if (first) notes.piece(l.able->able ? "有力"_big5 : "無力"_big5);
 }
 
 void printTable(Text& out, const Chart& c, const Reading& r) {
@@ -354,7 +378,7 @@ void printTable(Text& out, const Chart& c, const Reading& r) {
                                                                        : kGap;
     printTableRow(out, lineWords(line).big5, {mark, c.primaryKin[row], c.primaryLines[row]},
                   rr.primary, [&](Wrapped& notes) {
-                    if (rr.primary.branch == r.body) notes.next() << "卦身"_big5;
+                    if (rr.primary.branch == r.body) notes.piece("卦身"_big5);
                     ableNotes(notes, rr.primary);
                     notes.each(rr.primary.spirits);
                     bookNotes(notes, rr.primary);
@@ -370,7 +394,7 @@ void printTable(Text& out, const Chart& c, const Reading& r) {
                       // notes may wrap.
                       hiddenNotes(rr.flying, rr.out, Form::big5,
                                   [&](std::string_view head, std::string_view why) {
-                                    notes.next() << head << why;
+                                    notes.piece(head, why);
                                   });
                       ableNotes(notes, *rr.hidden);
                       notes.each(rr.hidden->spirits);
