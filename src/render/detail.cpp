@@ -82,6 +82,49 @@ constexpr auto kPadding = [] {
   return padding;
 }();
 
+// The width in bytes that every Big5 name in `table` has; 0 where the widths differ.
+template <class Table>
+constexpr std::size_t commonWidth(const Table& table) {
+  for (const Words& w : table)
+    if (w.big5.size() != table[0].big5.size()) return 0;
+  return table[0].big5.size();
+}
+template <class Kind>
+constexpr std::size_t kNameWidth = 0;
+template <>
+constexpr std::size_t kNameWidth<StemIndex> = commonWidth(kStemNames);
+template <>
+constexpr std::size_t kNameWidth<BranchIndex> = commonWidth(kBranchNames);
+template <>
+constexpr std::size_t kNameWidth<ElementIndex> = commonWidth(kElementNames);
+template <>
+constexpr std::size_t kNameWidth<TrigramIndex> = commonWidth(kTrigramNames);
+template <>
+constexpr std::size_t kNameWidth<Relative> = commonWidth(kRelativeNames);
+template <>
+constexpr std::size_t kNameWidth<Strength> = commonWidth(kStrengthNames);
+template <>
+constexpr std::size_t kNameWidth<Tag> = commonWidth(kTagNames);
+template <>
+constexpr std::size_t kNameWidth<Spirit> = commonWidth(kSpiritNames);
+template <>
+constexpr std::size_t kNameWidth<Pillar> = commonWidth(kPillarNames);
+template <>
+constexpr std::size_t kNameWidth<Role> = commonWidth(kRoleNames);
+static_assert(kNameWidth<BranchIndex> == 2 && kNameWidth<Relative> == 4);
+
+// A kind's Big5 name, to write: `out << named(branch)`. Where all the kind's names have one width,
+// the name is copied as a block of that width in a few moves; a copy of a length known only as it
+// runs first branches on the length, and most names in the reading are of such kinds.
+template <class Kind>
+struct Named {
+  Kind kind;
+};
+template <class Kind>
+constexpr Named<Kind> named(Kind k) {
+  return {k};
+}
+
 // The reading is built in memory and written at once: an ostream operation for each piece would
 // cost more than computing the reading, and so would appending to a std::string piece by piece.
 // The writes are inlined: a call for each piece would cost more than its copy.
@@ -93,6 +136,15 @@ class Text {
   }
   [[gnu::always_inline]] Text& operator<<(char c) {
     bytes_.put(c);
+    return *this;
+  }
+  template <class Kind>
+  [[gnu::always_inline]] Text& operator<<(Named<Kind> n) {
+    constexpr std::size_t width = kNameWidth<Kind>;
+    if constexpr (width > 0)
+      bytes_.putFrom<width>(big5Name(n.kind).data(), width);
+    else
+      bytes_.put(big5Name(n.kind));
     return *this;
   }
   Text& operator<<(std::int64_t n) {
@@ -159,6 +211,12 @@ class Wrapped {
     out_ << part;
     return *this;
   }
+  template <class Kind>
+  [[gnu::always_inline]] Wrapped& operator<<(Named<Kind> part) {
+    assert(open_);
+    out_ << part;
+    return *this;
+  }
   // A piece of one or two parts known whole: it is put on the line or on a new one before it is
   // written, so that it never moves. Most notes are such pieces.
   Wrapped& piece(std::string_view part, std::string_view more = {}) {
@@ -193,7 +251,7 @@ class Wrapped {
     set.forEach([&](E e) {
       if (!first) *this << separator;
       first = false;
-      *this << big5Name(e);
+      *this << named(e);
     });
     return *this;
   }
@@ -283,7 +341,7 @@ void printLine(Text& out, std::string_view head, Write write) {
 
 template <class E>
 void names(Text& out, FlagSet<E> set) {
-  set.forEach([&](E e) { out << big5Name(e); });
+  set.forEach([&](E e) { out << named(e); });
 }
 
 // A line as the table names it: the self or response mark, relative, branch and element.
@@ -308,19 +366,19 @@ void printTableRow(Text& out, std::string_view label, const LineName& line, cons
   };
   nextCell([&] { out << label; });
   nextCell([&] {
-    out << line.mark << big5Name(line.kin) << big5Name(line.sb.branch)
-        << big5Name(elementOf(line.sb.branch));
+    out << line.mark << named(line.kin) << named(line.sb.branch)
+        << named(elementOf(line.sb.branch));
   });
-  nextCell([&] { out << big5Name(r.strength); });
+  nextCell([&] { out << named(r.strength); });
   nextCell([&] { names(out, r.month); });
   nextCell([&] { names(out, r.day); });
   nextCell([&] { brokenOrStirred(r, Form::big5, [&](std::string_view w) { out << w; }); });
   nextCell([&] { out << voidMarkText(r, Form::big5); });
   nextCell([&] {
-    if (shownGrowth(r.growth)) out << big5Name(r.growth);
+    if (shownGrowth(r.growth)) out << named(r.growth);
   });
   nextCell([&] {
-    if (r.role) out << big5Name(*r.role);
+    if (r.role) out << named(*r.role);
   });
   Wrapped notes(out, spaces(kNotesAt), kNotesAt);
   writeNotes(notes);
@@ -406,7 +464,7 @@ void printTable(Text& out, const Chart& c, const Reading& r) {
 // 六沖, 六合, 遊魂, 歸魂 beside a hexagram's name.
 void printHexagram(Text& out, std::string_view label, const ChartHexagram& h,
                    const HexagramReading& r) {
-  out << label << big5Name(h.hexagram);
+  out << label << named(h.hexagram);
   if (r.clash) out << kGap << "六沖"_big5;
   if (r.harmony) out << kGap << "六合"_big5;
   if (h.generation == Generation::kWandering) out << kGap << "遊魂"_big5;
@@ -419,7 +477,7 @@ void printHexagrams(Text& out, const Chart& c, const Reading& r, bool moves) {
     out << kGap << kGap;
     printHexagram(out, "變卦："_big5, c.changed, r.changed);
   }
-  out << '\n' << "互卦："_big5 << big5Name(c.nuclear) << '\n';
+  out << '\n' << "互卦："_big5 << named(c.nuclear) << '\n';
 }
 
 // The use god's line or hidden spirit: what the table shows of it, gathered.
@@ -428,10 +486,10 @@ void useLine(Wrapped& pieces, const Reading& r) {
   const std::size_t row = static_cast<std::size_t>(6 - *u.line);
   const RowReading& rr = r.rows[row];
   const LineReading& l = u.hidden ? *rr.hidden : rr.primary;
-  pieces.next() << lineWords(*u.line).big5 << (u.hidden ? "伏神"_big5 : "") << big5Name(l.branch)
-                << big5Name(l.element) << "（"_big5 << big5Name(u.rule) << "）"_big5;
+  pieces.next() << lineWords(*u.line).big5 << (u.hidden ? "伏神"_big5 : "") << named(l.branch)
+                << named(l.element) << "（"_big5 << named(u.rule) << "）"_big5;
   // What the table shows of it, gathered: the month, the day, void, broken, its change.
-  pieces.next() << big5Name(l.strength);
+  pieces.next() << named(l.strength);
   pieces.next() << "月"_big5;
   if (l.month.empty()) pieces << "無"_big5;
   pieces.joined(l.month);
@@ -442,8 +500,7 @@ void useLine(Wrapped& pieces, const Reading& r) {
   pieces.next();
   brokenOrStirred(l, Form::big5, [&](std::string_view w) { pieces << w; });
   if (!u.hidden && rr.moving) {
-    pieces.next() << "化"_big5 << big5Name(rr.changed.branch)
-                  << (rr.change.empty() ? "" : "："_big5);
+    pieces.next() << "化"_big5 << named(rr.changed.branch) << (rr.change.empty() ? "" : "："_big5);
     pieces.joined(rr.change, "、"_big5);
   }
   if (u.hidden) pieces.next() << (rr.out.out ? "伏出"_big5 : "伏不出"_big5);
@@ -480,7 +537,7 @@ void printUseGodAround(Text& out, const UseGodReading& u) {
           pieces << lineWords(b.line).big5 << "之變"_big5;
         else
           pieces << (b.from == TriadSource::kMonth ? "月建"_big5 : "日辰"_big5);
-        pieces << big5Name(b.branch);
+        pieces << named(b.branch);
       }
     });
   }
@@ -506,13 +563,12 @@ void printUseGod(Text& out, const Reading& r) {
   if (!r.useGod) return;
   const UseGodReading& u = *r.useGod;
   printLine(out, "用神："_big5, [&](Wrapped& pieces) {
-    pieces.next() << big5Name(u.who);
+    pieces.next() << named(u.who);
     if (!u.branch)
       pieces.next() << "卦中無此親，亦無此伏神"_big5;
     else if (!u.line)  // the month or the day
-      pieces.next() << (u.rule == UseRule::kMonth ? "月建"_big5 : "日辰"_big5)
-                    << big5Name(*u.branch) << big5Name(u.element) << "（"_big5 << big5Name(u.rule)
-                    << "）"_big5;
+      pieces.next() << (u.rule == UseRule::kMonth ? "月建"_big5 : "日辰"_big5) << named(*u.branch)
+                    << named(u.element) << "（"_big5 << named(u.rule) << "）"_big5;
     else
       useLine(pieces, r);
   });
@@ -556,8 +612,8 @@ void printDate(Out& out, boost::gregorian::date date, int castYear) {
 template <class Out>
 void printDay(Out& out, const WhenDay& d, std::optional<int> castYear) {
   if (!d.date || !castYear) {
-    out << "第"_big5 << d.inDays << "日 "_big5 << big5Name(d.stemBranch.stem)
-        << big5Name(d.stemBranch.branch);
+    out << "第"_big5 << d.inDays << "日 "_big5 << named(d.stemBranch.stem)
+        << named(d.stemBranch.branch);
     return;
   }
   printDate(out, *d.date, *castYear);
@@ -566,21 +622,21 @@ void printDay(Out& out, const WhenDay& d, std::optional<int> castYear) {
 void printTriads(Text& out, const Reading& r, std::optional<int> castYear) {
   for (std::size_t i = 0; i < r.triads.size(); ++i) {
     const Triad& t = r.triads[i];
-    out << (i == 0 ? "合局："_big5 : kIndent) << big5Name(t.element)
+    out << (i == 0 ? "合局："_big5 : kIndent) << named(t.element)
         << (t.full ? "局"_big5 : "半合"_big5);
     for (const TriadBranch& b : t.branches) {
-      out << kGap << big5Name(b.branch);
+      out << kGap << named(b.branch);
       if (b.line) out << lineWords(b.line).big5;
-      out << big5Name(b.from);
+      out << named(b.from);
     }
-    if (t.missing) out << kGap << "待"_big5 << big5Name(*t.missing);
-    if (t.toUseGod) out << kGap << big5Name(*t.toUseGod);
-    if (t.toSelf) out << kGap << big5Name(*t.toSelf);
+    if (t.missing) out << kGap << "待"_big5 << named(*t.missing);
+    if (t.toUseGod) out << kGap << named(*t.toUseGod);
+    if (t.toSelf) out << kGap << named(*t.toSelf);
     out << '\n';
     // 「三合局中若有一空破者，待填滿之日月成之」: each member that holds it back, on a line of its
     // own.
     for (const TriadWaitFor& w : t.waits) {
-      out << kIndent << kGap << big5Name(w.branch) << big5Name(w.because) << "，待"_big5;
+      out << kIndent << kGap << named(w.branch) << named(w.because) << "，待"_big5;
       printDay(out, w.day, castYear);
       out << "成局"_big5 << '\n';
     }
@@ -596,10 +652,10 @@ void printSelfOther(Text& out, const Reading& r) {
       first = false;
       switch (bond) {
         case Bond::kGenerates:
-        case Bond::kControls: out << a << big5Name(bond) << b; break;
+        case Bond::kControls: out << a << named(bond) << b; break;
         case Bond::kGeneratedBy:
-        case Bond::kControlledBy: out << b << big5Name(bond) << a; break;
-        default: out << a << "與"_big5 << b << big5Name(bond);
+        case Bond::kControlledBy: out << b << named(bond) << a; break;
+        default: out << a << "與"_big5 << b << named(bond);
       }
     });
   };
@@ -612,16 +668,16 @@ void printSelfOther(Text& out, const Reading& r) {
 void printSummary(Text& out, const Reading& r, int moving, std::optional<int> castYear) {
   out << "動靜："_big5;
   if (r.movement)
-    out << big5Name(*r.movement);
+    out << named(*r.movement);
   else
     out << moving << " 爻動"_big5;
-  if (r.clashHarmonyChange) out << kGap << big5Name(*r.clashHarmonyChange);
-  if (r.innerChange) out << kGap << "內卦"_big5 << big5Name(*r.innerChange);
-  if (r.outerChange) out << kGap << "外卦"_big5 << big5Name(*r.outerChange);
+  if (r.clashHarmonyChange) out << kGap << named(*r.clashHarmonyChange);
+  if (r.innerChange) out << kGap << "內卦"_big5 << named(*r.innerChange);
+  if (r.outerChange) out << kGap << "外卦"_big5 << named(*r.outerChange);
   out << '\n';
   for (std::size_t i = 0; i < r.voidTiming.size(); ++i) {
     const VoidTiming& v = r.voidTiming[i];
-    out << (i == 0 ? "空期："_big5 : kIndent) << big5Name(v.branch) << kGap << "填實"_big5;
+    out << (i == 0 ? "空期："_big5 : kIndent) << named(v.branch) << kGap << "填實"_big5;
     printDay(out, v.fill, castYear);
     // 沖空 falls within the present decade: today, a later day of it, or it has passed.
     out << kGap << "沖空"_big5;
@@ -645,6 +701,10 @@ class Cell {
     copyShort(bytes_.data() + size_, piece.data(), n);
     size_ += n;
     return *this;
+  }
+  template <class Kind>
+  Cell& operator<<(Named<Kind> n) {
+    return *this << big5Name(n.kind);
   }
   Cell& operator<<(int n) {
     const auto [end, error] =
@@ -714,7 +774,7 @@ void printWhen(Text& out, const Reading& r, std::optional<int> castYear) {
   static_assert(kIndent.size() + 2 + 3 * (kGap.size() + Cell::kCapacity) + kGap.size() <=
                 kSpaces.size());
   for (std::size_t i = 0; i < when.size(); ++i) {
-    out << (i == 0 ? "應期："_big5 : kIndent) << big5Name(when[i].branch);
+    out << (i == 0 ? "應期："_big5 : kIndent) << named(when[i].branch);
     for (std::size_t c = 0; c < 3; ++c) {
       if (widths[c] == 0) continue;  // the year, when the chart does not know it
       const std::string_view cell = cells[i][c].view();
@@ -724,14 +784,14 @@ void printWhen(Text& out, const Reading& r, std::optional<int> castYear) {
     Wrapped rules(out, spaces(rulesAt), rulesAt);
     for (std::size_t k = 0; k < when[i].causes.size(); ++k)
       if (k == 0 || when[i].causes[k].rule != when[i].causes[k - 1].rule)
-        rules.next() << big5Name(when[i].causes[k].rule);
+        rules.next() << named(when[i].causes[k].rule);
     rules.end();
     out << '\n';
   }
 }
 
 void printBody(Text& out, const Reading& r) {
-  out << "卦身："_big5 << big5Name(r.body) << "（"_big5;
+  out << "卦身："_big5 << named(r.body) << "（"_big5;
   if (r.bodyLines.empty()) out << "不上卦"_big5;
   for (std::size_t i = 0; i < r.bodyLines.size(); ++i)
     out << (i > 0 ? "、"_big5 : "") << lineWords(r.bodyLines[i]).big5;
@@ -750,9 +810,9 @@ void printSpirits(Text& out, const Reading& r) {
     out << head << from;
     for (const Spirit spirit : spirits) {
       const auto s = static_cast<std::size_t>(spirit);
-      out << kGap << big5Name(spirit);
+      out << kGap << named(spirit);
       for (unsigned rest = r.spirits[s].bits; rest != 0; rest &= rest - 1)
-        out << big5Name(BranchIndex(std::countr_zero(rest)));
+        out << named(BranchIndex(std::countr_zero(rest)));
     }
     out << '\n';
   };
@@ -770,9 +830,9 @@ void printNearBoundaries(Text& out, const Reading& r) {
     const NearBoundary& b = r.nearBoundaries[i];
     if (i > 0) out << kIndent;
     const std::array<char, 19> time = isoTimeChars(b.boundary, ' ');
-    out << big5Name(b.pillar) << "柱 "_big5 << std::string_view(time.data(), time.size()) << ' ';
+    out << named(b.pillar) << "柱 "_big5 << std::string_view(time.data(), time.size()) << ' ';
     if (b.term) {
-      out << "交"_big5 << big5Name(TermIndex(static_cast<int>(*b.term)));
+      out << "交"_big5 << named(TermIndex(static_cast<int>(*b.term)));
     } else {
       out << (b.pillar == Pillar::kDay ? "換日"_big5 : "換時"_big5);
     }
@@ -786,8 +846,8 @@ void printNearBoundaries(Text& out, const Reading& r) {
         out << (b.minutes < 0 ? -b.minutes : b.minutes);
       out << (b.seconds > 0 ? " 分鐘後"_big5 : " 分鐘前"_big5);
     }
-    out << (b.seconds > 0 ? "；其後為"_big5 : "；其前為"_big5) << big5Name(b.other.stem)
-        << big5Name(b.other.branch) << big5Name(b.pillar) << "。"_big5 << '\n';
+    out << (b.seconds > 0 ? "；其後為"_big5 : "；其前為"_big5) << named(b.other.stem)
+        << named(b.other.branch) << named(b.pillar) << "。"_big5 << '\n';
   }
 }
 
@@ -795,22 +855,21 @@ void printNearBoundaries(Text& out, const Reading& r) {
 void printPlumBlossom(Text& out, const Reading& r) {
   if (!r.plumBlossom) return;
   const PlumBlossom& p = *r.plumBlossom;
-  const auto trigram = [&](TrigramIndex t) { out << big5Name(t) << big5Name(elementOf(t)); };
+  const auto trigram = [&](TrigramIndex t) { out << named(t) << named(elementOf(t)); };
   out << "體用：體"_big5;
   trigram(p.body);
   out << kGap << "用"_big5;
   trigram(p.use);
-  out << kGap << useWords(p.relation).big5 << kGap << "卦氣"_big5 << big5Name(p.bodyStrength)
-      << '\n'
+  out << kGap << useWords(p.relation).big5 << kGap << "卦氣"_big5 << named(p.bodyStrength) << '\n'
       << kIndent << "互卦"_big5;
   for (std::size_t i = 0; i < 2; ++i) {
     if (i > 0) out << "、"_big5;
     trigram(p.nuclear[i]);
-    out << big5Name(p.nuclearRelation[i]);
+    out << named(p.nuclearRelation[i]);
   }
   out << kGap << "變卦"_big5;
   trigram(p.changed);
-  out << big5Name(p.changedRelation) << '\n';
+  out << named(p.changedRelation) << '\n';
 }
 
 int movingLines(const Reading& r) {
@@ -840,9 +899,9 @@ void printReading(std::ostream& stream, const Chart& c, const Reading& r, bool c
     lunarDatePieces(*c.lunar, Form::big5, put);
     out << '\n';
   }
-  out << "旬空："_big5 << big5Name(r.voids[0]) << big5Name(r.voids[1]) << kGap << kGap
-      << "月建："_big5 << big5Name(r.monthBranch) << big5Name(elementOf(r.monthBranch)) << kGap
-      << kGap << "日辰："_big5 << big5Name(r.dayBranch) << big5Name(elementOf(r.dayBranch)) << '\n';
+  out << "旬空："_big5 << named(r.voids[0]) << named(r.voids[1]) << kGap << kGap << "月建："_big5
+      << named(r.monthBranch) << named(elementOf(r.monthBranch)) << kGap << kGap << "日辰："_big5
+      << named(r.dayBranch) << named(elementOf(r.dayBranch)) << '\n';
   printHexagrams(out, c, r, moving > 0);
   out << '\n';
   printTable(out, c, r);
