@@ -696,15 +696,23 @@ void printSummary(Text& out, const Reading& r, int moving, std::optional<int> ca
 // A cell of the timing's lines, made before its column's width is known.
 class Cell {
  public:
-  Cell& operator<<(std::string_view piece) {
+  [[gnu::always_inline]] Cell& operator<<(std::string_view piece) {
     const std::size_t n = std::min(piece.size(), bytes_.size() - size_);
     copyShort(bytes_.data() + size_, piece.data(), n);
     size_ += n;
     return *this;
   }
   template <class Kind>
-  Cell& operator<<(Named<Kind> n) {
-    return *this << big5Name(n.kind);
+  [[gnu::always_inline]] Cell& operator<<(Named<Kind> n) {
+    constexpr std::size_t width = kNameWidth<Kind>;
+    if constexpr (width > 0) {
+      if (size_ + width > bytes_.size()) return *this;
+      std::memcpy(bytes_.data() + size_, big5Name(n.kind).data(), width);
+      size_ += width;
+      return *this;
+    } else {
+      return *this << big5Name(n.kind);
+    }
   }
   Cell& operator<<(int n) {
     const auto [end, error] =
@@ -749,21 +757,21 @@ void printWhen(Text& out, const Reading& r, std::optional<int> castYear) {
     };
     if (w.day.date && castYear) {
       printDate(day, *w.day.date, *castYear);
-      day << " " << big5Name(w.day.stemBranch.stem) << big5Name(w.day.stemBranch.branch);
+      day << " " << named(w.day.stemBranch.stem) << named(w.day.stemBranch.branch);
     } else {
       printDay(day, w.day, castYear);
     }
     dated(month, w.month.from, w.month.inMonths, "月"_big5);
     month << " ";
-    if (w.month.stemBranch) month << big5Name(w.month.stemBranch->stem);
-    month << big5Name(w.branch) << "月"_big5;
+    if (w.month.stemBranch) month << named(w.month.stemBranch->stem);
+    month << named(w.branch) << "月"_big5;
     // The year from its 立春: the year's number is enough; blank where the year is not known.
     if (w.year) {
       if (w.year->from && castYear)
         year << yearMonthDay(*w.year->from).year << "年"_big5;
       else
         year << "第"_big5 << w.year->inYears << "年"_big5;
-      year << " " << big5Name(w.year->stemBranch.stem) << big5Name(w.year->stemBranch.branch)
+      year << " " << named(w.year->stemBranch.stem) << named(w.year->stemBranch.branch)
            << "年"_big5;
     }
     for (std::size_t c = 0; c < 3; ++c) widths[c] = std::max(widths[c], cells[i][c].view().size());
