@@ -125,6 +125,36 @@ constexpr Named<Kind> named(Kind k) {
   return {k};
 }
 
+// Half-width blanks that start a line under a column: up to the widest such indent, that of the
+// timing's rules (printWhen).
+constexpr auto kSpaces = [] {
+  std::array<char, 160> spaces{};
+  spaces.fill(' ');
+  return spaces;
+}();
+constexpr std::string_view spaces(std::size_t n) {
+  return {kSpaces.data(), n};
+}
+
+// A line break and the blanks that start the next line (up to kSpaces of them), kept whole so that
+// one that starts a line within the screen is copied as a block a screen wide, in a few moves of
+// a width known when the program is built: the notes' narrow column breaks a line for most rows.
+class LineBreak {
+ public:
+  static constexpr std::size_t kBlock = kScreenWidth + 1;
+
+  constexpr explicit LineBreak(std::string_view indent) : size_(1 + indent.size()) {
+    bytes_[0] = '\n';
+    for (std::size_t i = 0; i < indent.size(); ++i) bytes_[i + 1] = indent[i];
+  }
+  constexpr std::string_view view() const { return {bytes_.data(), size_}; }
+  constexpr std::string_view indent() const { return view().substr(1); }
+
+ private:
+  std::array<char, 1 + kSpaces.size()> bytes_{};
+  std::size_t size_;
+};
+
 // The reading is built in memory and written at once: an ostream operation for each piece would
 // cost more than computing the reading, and so would appending to a std::string piece by piece.
 // The writes are inlined: a call for each piece would cost more than its copy.
@@ -162,11 +192,18 @@ class Text {
     bytes_.putFrom<kPadding[0].size()>(kPadding[pad].data(), pad + 1);
   }
 
-  // A line break and `indent` in place of the `count` bytes at `at`.
-  void breakAt(std::size_t at, std::size_t count, std::string_view indent) {
-    char* to = bytes_.replace(at, count, 1 + indent.size());
-    *to = '\n';
-    std::memcpy(to + 1, indent.data(), indent.size());
+  // A line break and the blanks after it.
+  void lineBreak(const LineBreak& lineBreak) {
+    const std::string_view bytes = lineBreak.view();
+    if (bytes.size() <= LineBreak::kBlock)
+      bytes_.putFrom<LineBreak::kBlock>(bytes.data(), bytes.size());
+    else
+      bytes_.put(bytes);
+  }
+  // The same in place of the `count` bytes at `at`.
+  void breakAt(std::size_t at, std::size_t count, const LineBreak& lineBreak) {
+    const std::string_view bytes = lineBreak.view();
+    std::memcpy(bytes_.replace(at, count, bytes.size()), bytes.data(), bytes.size());
   }
 
   std::size_t size() const { return bytes_.size(); }
@@ -192,8 +229,13 @@ class Text {
 // is rare. So the pieces are neither gathered nor measured apart.
 class Wrapped {
  public:
-  Wrapped(Text& out, std::string_view indent, std::size_t at)
-      : out_(out), indent_(indent), at_(at), start_(out.size()), gapAt_(start_) {}
+  Wrapped(Text& out, const LineBreak& lineBreak, std::size_t at)
+      : out_(out),
+        lineBreak_(lineBreak),
+        indentSize_(lineBreak.indent().size()),
+        at_(at),
+        start_(out.size()),
+        gapAt_(start_) {}
   Wrapped(const Wrapped&) = delete;
   Wrapped& operator=(const Wrapped&) = delete;
 
@@ -219,23 +261,15 @@ class Wrapped {
   }
   // A piece of one or two parts known whole: it is put on the line or on a new one before it is
   // written, so that it never moves. Most notes are such pieces.
-  Wrapped& piece(std::string_view part, std::string_view more = {}) {
+  [[gnu::always_inline]] Wrapped& piece(std::string_view part, std::string_view more = {}) {
     end();
     const std::size_t size = part.size() + more.size();
     if (size == 0) return *this;
     const std::size_t gap = out_.size() == start_ ? 0 : kGap.size();
-    if (at_ + gap + size <= kScreenWidth) {
-      if (gap > 0) out_ << kGap;
-      at_ += gap + size;
-    } else if (gap > 0 && indent_.size() + size <= kScreenWidth) {
-      out_ << '\n' << indent_;
-      at_ = indent_.size() + size;
-    } else {  // longer than a line
-      next() << part << more;
-      end();
-      return *this;
-    }
+    if (at_ + gap + size > kScreenWidth) return pieceOnNewLine(part, more);
+    if (gap > 0) out_ << kGap;
     out_ << part << more;
+    at_ += gap + size;
     return *this;
   }
   // One piece for each member of `set`.
@@ -280,14 +314,28 @@ class Wrapped {
   bool blank() const { return out_.size() == start_; }
 
  private:
+  // A piece known whole that does not fit on the line. Apart from piece(), which stays small
+  // enough to inline.
+  [[gnu::noinline]] Wrapped& pieceOnNewLine(std::string_view part, std::string_view more) {
+    const std::size_t size = part.size() + more.size();
+    if (out_.size() == start_ || indentSize_ + size > kScreenWidth) {  // longer than a line
+      next() << part << more;
+      end();
+      return *this;
+    }
+    out_.lineBreak(lineBreak_);
+    out_ << part << more;
+    at_ = indentSize_ + size;
+    return *this;
+  }
   // The piece that ends, `size` bytes after a blank of `gap`, does not fit on the line. Apart from
   // end(), which then stays small enough to inline.
   [[gnu::noinline]] void wrap(std::size_t gap, std::size_t size) {
     // A new line for it where a piece went before, in place of the blank; the notes' narrow column
     // makes that common.
-    if (gap > 0 && indent_.size() + size <= kScreenWidth) {
-      out_.breakAt(gapAt_, gap, indent_);
-      at_ = indent_.size() + size;
+    if (gap > 0 && indentSize_ + size <= kScreenWidth) {
+      out_.breakAt(gapAt_, gap, lineBreak_);
+      at_ = indentSize_ + size;
       return;
     }
     // Longer than a line: it breaks between characters.
@@ -304,12 +352,13 @@ class Wrapped {
     }
   }
   void newLine() {
-    out_ << '\n' << indent_;
-    at_ = indent_.size();
+    out_.lineBreak(lineBreak_);
+    at_ = indentSize_;
   }
 
   Text& out_;
-  std::string_view indent_;
+  const LineBreak& lineBreak_;
+  std::size_t indentSize_;
   std::size_t at_;           // the column where the text written so far ends
   std::size_t start_;        // where the pieces begin in out_
   std::size_t gapAt_;        // where the current piece's blank begins
@@ -317,23 +366,15 @@ class Wrapped {
   bool open_ = false;
 };
 
-// Half-width blanks that start a line under a column: up to the widest such indent, that of the
-// timing's rules (printWhen).
-constexpr auto kSpaces = [] {
-  std::array<char, 160> spaces{};
-  spaces.fill(' ');
-  return spaces;
-}();
-std::string_view spaces(std::size_t n) {
-  return {kSpaces.data(), n};
-}
+constexpr LineBreak kIndentBreak(kIndent);
+constexpr LineBreak kNotesBreak(spaces(kNotesAt));
 
 // A line of the reading under its heading ("用神：", six columns), its pieces written by
 // `write(Wrapped&)` and wrapped under the heading.
 template <class Write>
 void printLine(Text& out, std::string_view head, Write write) {
   out << head;
-  Wrapped pieces(out, kIndent, head.size());
+  Wrapped pieces(out, kIndentBreak, head.size());
   write(pieces);
   pieces.end();
   out << '\n';
@@ -380,7 +421,7 @@ void printTableRow(Text& out, std::string_view label, const LineName& line, cons
   nextCell([&] {
     if (r.role) out << named(*r.role);
   });
-  Wrapped notes(out, spaces(kNotesAt), kNotesAt);
+  Wrapped notes(out, kNotesBreak, kNotesAt);
   writeNotes(notes);
   notes.end();
   // Trailing blanks go when no note follows.
@@ -779,6 +820,7 @@ void printWhen(Text& out, const Reading& r, std::optional<int> castYear) {
   std::size_t rulesAt = kIndent.size() + 2;
   for (const std::size_t w : widths) rulesAt += w == 0 ? 0 : kGap.size() + w;
   rulesAt += kGap.size();
+  const LineBreak rulesBreak(spaces(rulesAt));
   static_assert(kIndent.size() + 2 + 3 * (kGap.size() + Cell::kCapacity) + kGap.size() <=
                 kSpaces.size());
   for (std::size_t i = 0; i < when.size(); ++i) {
@@ -789,7 +831,7 @@ void printWhen(Text& out, const Reading& r, std::optional<int> castYear) {
       out << kGap << cell << spaces(widths[c] - cell.size());
     }
     out << kGap;
-    Wrapped rules(out, spaces(rulesAt), rulesAt);
+    Wrapped rules(out, rulesBreak, rulesAt);
     for (std::size_t k = 0; k < when[i].causes.size(); ++k)
       if (k == 0 || when[i].causes[k].rule != when[i].causes[k - 1].rule)
         rules.next() << named(when[i].causes[k].rule);
