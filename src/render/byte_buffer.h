@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,9 +47,14 @@ template <std::size_t Width>
 class ByteBuffer {
  public:
   explicit ByteBuffer(std::size_t capacity)
-      : bytes_(std::make_unique_for_overwrite<char[]>(capacity)),
-        end_(bytes_.get()),
+      : heap_(std::make_unique_for_overwrite<char[]>(capacity)),
+        begin_(heap_.get()),
+        end_(begin_),
         limit_(end_ + capacity) {}
+  // Writes into `first`, the caller's room (on its stack, say), until it is full, and only then
+  // onto the heap: a document that fits takes no allocation.
+  explicit ByteBuffer(std::span<char> first)
+      : begin_(first.data()), end_(begin_), limit_(begin_ + first.size()) {}
   ByteBuffer(const ByteBuffer&) = delete;
   ByteBuffer& operator=(const ByteBuffer&) = delete;
 
@@ -88,20 +94,20 @@ class ByteBuffer {
   // they begin, for the caller to fill.
   char* replace(std::size_t at, std::size_t count, std::size_t size) {
     if (size > count) room(size - count);
-    char* from = bytes_.get() + at;
+    char* from = begin_ + at;
     std::memmove(from + size, from + count, static_cast<std::size_t>(end_ - from) - count);
     end_ += size;
     end_ -= count;
     return from;
   }
 
-  std::size_t size() const { return static_cast<std::size_t>(end_ - bytes_.get()); }
+  std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
   // Drops the bytes from `from` on.
   void cut(std::size_t from) {
-    if (from < size()) end_ = bytes_.get() + from;
+    if (from < size()) end_ = begin_ + from;
   }
   char back() const { return end_[-1]; }
-  std::string_view view() const { return {bytes_.get(), size()}; }
+  std::string_view view() const { return {begin_, size()}; }
   std::string take() && { return std::string(view()); }
 
  private:
@@ -115,13 +121,15 @@ class ByteBuffer {
     const std::size_t used = size();
     const std::size_t capacity = 2 * (used + bytes);
     auto larger = std::make_unique_for_overwrite<char[]>(capacity);
-    if (used > 0) std::memcpy(larger.get(), bytes_.get(), used);
-    bytes_ = std::move(larger);
-    end_ = bytes_.get() + used;
-    limit_ = bytes_.get() + capacity;
+    if (used > 0) std::memcpy(larger.get(), begin_, used);
+    heap_ = std::move(larger);
+    begin_ = heap_.get();
+    end_ = begin_ + used;
+    limit_ = begin_ + capacity;
   }
 
-  std::unique_ptr<char[]> bytes_;  // written up to end_; past it, room to write into up to limit_
+  std::unique_ptr<char[]> heap_;  // the room on the heap, where begin_ is unless in the caller's
+  char* begin_;                   // written up to end_; past it, room to write into up to limit_
   char* end_;
   char* limit_;
 };

@@ -145,7 +145,7 @@ class LineBreak {
 
   constexpr explicit LineBreak(std::string_view indent) : size_(1 + indent.size()) {
     bytes_[0] = '\n';
-    for (std::size_t i = 0; i < indent.size(); ++i) bytes_[i + 1] = indent[i];
+    std::copy(indent.begin(), indent.end(), bytes_.begin() + 1);
   }
   constexpr std::string_view view() const { return {bytes_.data(), size_}; }
   constexpr std::string_view indent() const { return view().substr(1); }
@@ -216,7 +216,8 @@ class Text {
   std::string_view view() const { return bytes_.view(); }
 
  private:
-  ByteBuffer bytes_{4096};  // a detail view's bytes, in one allocation
+  std::array<char, 8192> first_;  // a detail view's bytes, without an allocation
+  ByteBuffer bytes_{first_};
 };
 
 // Short texts set a full-width blank apart from column `at` and wrapped within the screen onto

@@ -34,15 +34,16 @@ std::string isoDate(boost::gregorian::date d) {
 }
 
 std::array<char, 19> isoTimeChars(boost::posix_time::ptime t, char between) {
-  const auto time = t.time_of_day();
+  // The seconds of the day once, where each of hours(), minutes() and seconds() divides the ticks.
+  const long seconds = t.time_of_day().total_seconds();
   std::array<char, 19> text;
   putIsoDate(text.data(), t.date());
   text[10] = between;
-  putDigits(text.data(), 11, time.hours(), 2);
+  putDigits(text.data(), 11, seconds / 3600, 2);
   text[13] = ':';
-  putDigits(text.data(), 14, time.minutes(), 2);
+  putDigits(text.data(), 14, seconds / 60 % 60, 2);
   text[16] = ':';
-  putDigits(text.data(), 17, time.seconds(), 2);
+  putDigits(text.data(), 17, seconds % 60, 2);
   return text;
 }
 
