@@ -60,6 +60,27 @@ constexpr std::size_t kNotesAt = [] {
 constexpr std::size_t kScreenWidth = 80;
 static_assert(kNotesAt + 2 * 8 <= kScreenWidth, "the notes keep room for eight characters");
 
+// The table's head: each column's title padded as a row's cells are, then the notes' title. Made
+// once when the program is built, as it never changes.
+static_assert(std::all_of(kColumns.begin(), kColumns.end(),
+                          [](const Column& c) { return c.title.size() <= c.width; }));
+constexpr auto kTableHead = [] {
+  std::array<char, kNotesAt + kNotesTitle.size() + 1> head{};
+  std::size_t at = 0;
+  const auto put = [&](std::string_view bytes) {
+    for (const char c : bytes) head[at++] = c;
+  };
+  for (const Column& c : kColumns) {
+    put(c.title);
+    for (std::size_t i = 0; i + 1 < c.width - c.title.size(); i += 2) put(kGap);
+    if ((c.width - c.title.size()) % 2 == 1) put(" ");
+    put(" ");
+  }
+  put(kNotesTitle);
+  put("\n");
+  return head;
+}();
+
 constexpr std::string_view kChangedLabel = "　變"_big5;
 constexpr std::string_view kHiddenLabel = "　伏"_big5;
 
@@ -448,11 +469,20 @@ void bookNotes(Wrapped& notes, const LineReading& l) {
 // 有力 or 無力 of a 原神 or 忌神, the cases that decide first, then the others that hold.
 void ableNotes(Wrapped& notes, const LineReading& l) {
   if (!l.able) return;
+  // The cases that make a line able, as a mask of the set: the deciding cases and the others are
+  // two masks, each walked once.
+  constexpr auto kAbleCases = [] {
+    std::uint32_t mask = 0;
+    for (int i = 0; i < 32; ++i)
+      if (isAbleCase(static_cast<AbleWhy>(i))) mask |= 1u << i;
+    return mask;
+  }();
+  const std::uint32_t all = l.able->because.bits;
+  const std::uint32_t deciding = all & (l.able->able ? kAbleCases : ~kAbleCases);
   // "有力：" with the first case is one piece; each further case is a piece of its own.
   bool first = true;
-  for (const bool deciding : {true, false})
-    l.able->because.forEach([&](AbleWhy why) {
-      if (isAbleCase(why) != (l.able->able == deciding)) return;
+  for (const std::uint32_t cases : {deciding, all & ~deciding})
+    AbleWhys{cases}.forEach([&](AbleWhy why) {
       if (first)
         notes.piece(l.able->able ? "有力："_big5 : "無力："_big5, big5Name(why));
       else
@@ -463,12 +493,7 @@ void ableNotes(Wrapped& notes, const LineReading& l) {
 }
 
 void printTable(Text& out, const Chart& c, const Reading& r) {
-  for (const Column& column : kColumns) {
-    const std::size_t start = out.size();
-    out << column.title;
-    out.endCell(start, column.width);
-  }
-  out << kNotesTitle << '\n';
+  out << std::string_view(kTableHead.data(), kTableHead.size());
 
   for (std::size_t row = 0; row < 6; ++row) {
     const RowReading& rr = r.rows[row];
