@@ -27,19 +27,21 @@ template <std::size_t Width>
 
 // Copies `n` bytes. Most pieces of text are a few characters: two blocks of a fixed width that
 // overlap in the middle copy them in a few moves, where a call to memcpy would cost more than the
-// copy.
+// copy. The lengths are tried from the shortest, as most pieces are one or two Big5 characters.
 [[gnu::always_inline]] inline void copyShort(char* to, const char* from, std::size_t n) {
   using byte_buffer_detail::copyEnds;
-  if (n > 16)
-    std::memcpy(to, from, n);
-  else if (n >= 8)
-    copyEnds<8>(to, from, n);
-  else if (n >= 4)
+  if (n < 4) {
+    if (n >= 2)
+      copyEnds<2>(to, from, n);
+    else if (n == 1)  // an empty view may hold no pointer, which memcpy may not take
+      *to = *from;
+  } else if (n < 8) {
     copyEnds<4>(to, from, n);
-  else if (n >= 2)
-    copyEnds<2>(to, from, n);
-  else if (n == 1)  // an empty view may hold no pointer, which memcpy may not take
-    *to = *from;
+  } else if (n <= 16) {
+    copyEnds<8>(to, from, n);
+  } else {
+    std::memcpy(to, from, n);
+  }
 }
 
 // The write position and the end of the room are pointers, so that a write checks its room and
