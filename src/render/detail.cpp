@@ -556,21 +556,21 @@ void useLine(Wrapped& pieces, const Reading& r) {
   pieces.next() << lineWords(*u.line).big5 << (u.hidden ? "伏神"_big5 : "") << named(l.branch)
                 << named(l.element) << "（"_big5 << named(u.rule) << "）"_big5;
   // What the table shows of it, gathered: the month, the day, void, broken, its change.
-  pieces.next() << named(l.strength);
+  pieces.piece(big5Name(l.strength));
   pieces.next() << "月"_big5;
   if (l.month.empty()) pieces << "無"_big5;
   pieces.joined(l.month);
   pieces.next() << "日"_big5;
   if (l.day.empty()) pieces << "無"_big5;
   pieces.joined(l.day);
-  pieces.next() << voidMarkText(l, Form::big5);
+  pieces.piece(voidMarkText(l, Form::big5));
   pieces.next();
   brokenOrStirred(l, Form::big5, [&](std::string_view w) { pieces << w; });
   if (!u.hidden && rr.moving) {
     pieces.next() << "化"_big5 << named(rr.changed.branch) << (rr.change.empty() ? "" : "："_big5);
     pieces.joined(rr.change, "、"_big5);
   }
-  if (u.hidden) pieces.next() << (rr.out.out ? "伏出"_big5 : "伏不出"_big5);
+  if (u.hidden) pieces.piece(rr.out.out ? "伏出"_big5 : "伏不出"_big5);
 }
 
 // A line's name in the summary: "二爻", or "二爻伏神" for a hidden spirit.
@@ -613,16 +613,16 @@ void printUseGodAround(Text& out, const UseGodReading& u) {
     pieces.lines(u.generatedBy);
     pieces.next() << "動爻剋之："_big5;
     pieces.lines(u.controlledBy);
-    pieces.next() << (u.sourceMoves ? "原神動"_big5 : "原神靜"_big5);
-    pieces.next() << (u.tabooMoves ? "忌神動"_big5 : "忌神靜"_big5);
-    pieces.next() << (u.enemyMoves ? "仇神動"_big5 : "仇神靜"_big5);
+    pieces.piece(u.sourceMoves ? "原神動"_big5 : "原神靜"_big5);
+    pieces.piece(u.tabooMoves ? "忌神動"_big5 : "忌神靜"_big5);
+    pieces.piece(u.enemyMoves ? "仇神動"_big5 : "仇神靜"_big5);
   });
   printLine(out, kIndent, [&](Wrapped& pieces) {
     pieces.next() << "原神："_big5;
     roleLines(pieces, u.sources);
     pieces.next() << "忌神："_big5;
     roleLines(pieces, u.taboos);
-    if (u.rootless) pieces.next() << "用神月破又受日剋，無根，原神雖有力亦生之不起"_big5;
+    if (u.rootless) pieces.piece("用神月破又受日剋，無根，原神雖有力亦生之不起"_big5);
   });
 }
 
@@ -630,9 +630,9 @@ void printUseGod(Text& out, const Reading& r) {
   if (!r.useGod) return;
   const UseGodReading& u = *r.useGod;
   printLine(out, "用神："_big5, [&](Wrapped& pieces) {
-    pieces.next() << named(u.who);
+    pieces.piece(big5Name(u.who));
     if (!u.branch)
-      pieces.next() << "卦中無此親，亦無此伏神"_big5;
+      pieces.piece("卦中無此親，亦無此伏神"_big5);
     else if (!u.line)  // the month or the day
       pieces.next() << (u.rule == UseRule::kMonth ? "月建"_big5 : "日辰"_big5) << named(*u.branch)
                     << named(u.element) << "（"_big5 << named(u.rule) << "）"_big5;
@@ -860,7 +860,7 @@ void printWhen(Text& out, const Reading& r, std::optional<int> castYear) {
     Wrapped rules(out, rulesBreak, rulesAt);
     for (std::size_t k = 0; k < when[i].causes.size(); ++k)
       if (k == 0 || when[i].causes[k].rule != when[i].causes[k - 1].rule)
-        rules.next() << named(when[i].causes[k].rule);
+        rules.piece(big5Name(when[i].causes[k].rule));
     rules.end();
     out << '\n';
   }
