@@ -290,7 +290,8 @@ class Wrapped {
     const std::size_t gap = out_.size() == start_ ? 0 : kGap.size();
     if (at_ + gap + size > kScreenWidth) return pieceOnNewLine(part, more);
     if (gap > 0) out_ << kGap;
-    out_ << part << more;
+    out_ << part;
+    if (!more.empty()) out_ << more;  // most pieces are one part
     at_ += gap + size;
     return *this;
   }
