@@ -315,8 +315,10 @@ class Wrapped {
   // The line names, 、 between them, or 無.
   Wrapped& lines(const std::vector<int>& lines) {
     if (lines.empty()) return *this << "無"_big5;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-      *this << (i > 0 ? "、"_big5 : "") << lineWords(lines[i]).big5;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) *this << "、"_big5;
+      *this << lineWords(lines[i]).big5;
+    }
     return *this;
   }
 
@@ -460,10 +462,12 @@ void bookNotes(Wrapped& notes, const LineReading& l) {
   const Tomb& t = *l.tomb;
   notes.next() << (t.withGhost ? "隨鬼入墓："_big5 : "入墓："_big5);
   if (t.atDay) notes << "日"_big5;
-  for (int line = 1; line <= 6; ++line)
-    if (t.lines & (1u << (line - 1)))
-      notes << (t.atDay || (t.lines & ((1u << (line - 1)) - 1)) ? "、"_big5 : "")
-            << lineWords(line).big5;
+  bool first = !t.atDay;
+  for (unsigned rest = t.lines; rest != 0; rest &= rest - 1) {  // bit n - 1 for line n
+    if (!first) notes << "、"_big5;
+    first = false;
+    notes << lineWords(std::countr_zero(rest) + 1).big5;
+  }
   notes.piece(big5Name(t.opener()), "沖開"_big5);
 }
 
@@ -577,9 +581,12 @@ void useLine(Wrapped& pieces, const Reading& r) {
 // A line's name in the summary: "二爻", or "二爻伏神" for a hidden spirit.
 void roleLines(Wrapped& pieces, const std::vector<RoleLine>& lines) {
   if (lines.empty()) pieces << "不上卦"_big5;
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    pieces << (i > 0 ? "、"_big5 : "") << lineWords(lines[i].line).big5
-           << (lines[i].hidden ? "伏神"_big5 : "") << (lines[i].able ? "有力"_big5 : "無力"_big5);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) pieces << "、"_big5;
+    pieces << lineWords(lines[i].line).big5;
+    if (lines[i].hidden) pieces << "伏神"_big5;
+    pieces << (lines[i].able ? "有力"_big5 : "無力"_big5);
+  }
 }
 
 // The other lines of the summary: the twins, where else it shows, the moving lines around it, and
@@ -870,8 +877,10 @@ void printWhen(Text& out, const Reading& r, std::optional<int> castYear) {
 void printBody(Text& out, const Reading& r) {
   out << "卦身："_big5 << named(r.body) << "（"_big5;
   if (r.bodyLines.empty()) out << "不上卦"_big5;
-  for (std::size_t i = 0; i < r.bodyLines.size(); ++i)
-    out << (i > 0 ? "、"_big5 : "") << lineWords(r.bodyLines[i]).big5;
+  for (std::size_t i = 0; i < r.bodyLines.size(); ++i) {
+    if (i > 0) out << "、"_big5;
+    out << lineWords(r.bodyLines[i]).big5;
+  }
   out << "）"_big5 << '\n';
 }
 
