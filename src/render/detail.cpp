@@ -537,19 +537,16 @@ void printTable(Text& out, const Chart& c, const Reading& r) {
 void printHexagram(Text& out, std::string_view label, const ChartHexagram& h,
                    const HexagramReading& r) {
   out << label << named(h.hexagram);
-  if (r.clash) out << kGap << "六沖"_big5;
-  if (r.harmony) out << kGap << "六合"_big5;
-  if (h.generation == Generation::kWandering) out << kGap << "遊魂"_big5;
-  if (h.generation == Generation::kReturning) out << kGap << "歸魂"_big5;
+  if (r.clash) out << "　六沖"_big5;
+  if (r.harmony) out << "　六合"_big5;
+  if (h.generation == Generation::kWandering) out << "　遊魂"_big5;
+  if (h.generation == Generation::kReturning) out << "　歸魂"_big5;
 }
 
 void printHexagrams(Text& out, const Chart& c, const Reading& r, bool moves) {
   printHexagram(out, "本卦："_big5, c.primary, r.primary);
-  if (moves) {
-    out << kGap << kGap;
-    printHexagram(out, "變卦："_big5, c.changed, r.changed);
-  }
-  out << '\n' << "互卦："_big5 << named(c.nuclear) << '\n';
+  if (moves) printHexagram(out, "　　變卦："_big5, c.changed, r.changed);
+  out << "\n互卦："_big5 << named(c.nuclear) << '\n';
 }
 
 // The use god's line or hidden spirit: what the table shows of it, gathered.
@@ -704,7 +701,7 @@ void printTriads(Text& out, const Reading& r, std::optional<int> castYear) {
       if (b.line) out << lineWords(b.line).big5;
       out << named(b.from);
     }
-    if (t.missing) out << kGap << "待"_big5 << named(*t.missing);
+    if (t.missing) out << "　待"_big5 << named(*t.missing);
     if (t.toUseGod) out << kGap << named(*t.toUseGod);
     if (t.toSelf) out << kGap << named(*t.toSelf);
     out << '\n';
@@ -747,22 +744,22 @@ void printSummary(Text& out, const Reading& r, int moving, std::optional<int> ca
   else
     out << moving << " 爻動"_big5;
   if (r.clashHarmonyChange) out << kGap << named(*r.clashHarmonyChange);
-  if (r.innerChange) out << kGap << "內卦"_big5 << named(*r.innerChange);
-  if (r.outerChange) out << kGap << "外卦"_big5 << named(*r.outerChange);
+  if (r.innerChange) out << "　內卦"_big5 << named(*r.innerChange);
+  if (r.outerChange) out << "　外卦"_big5 << named(*r.outerChange);
   out << '\n';
   for (std::size_t i = 0; i < r.voidTiming.size(); ++i) {
     const VoidTiming& v = r.voidTiming[i];
-    out << (i == 0 ? "空期："_big5 : kIndent) << named(v.branch) << kGap << "填實"_big5;
+    out << (i == 0 ? "空期："_big5 : kIndent) << named(v.branch) << "　填實"_big5;
     printDay(out, v.fill, castYear);
     // 沖空 falls within the present decade: today, a later day of it, or it has passed.
-    out << kGap << "沖空"_big5;
+    out << "　沖空"_big5;
     if (!v.clash)
       out << "已過"_big5;
     else if (v.clash->inDays == 0)
       out << "今日"_big5;
     else
       printDay(out, *v.clash, castYear);
-    out << kGap << "出空"_big5;
+    out << "　出空"_big5;
     printDay(out, v.leave, castYear);
     out << '\n';
   }
@@ -881,7 +878,7 @@ void printBody(Text& out, const Reading& r) {
     if (i > 0) out << "、"_big5;
     out << lineWords(r.bodyLines[i]).big5;
   }
-  out << "）"_big5 << '\n';
+  out << "）\n"_big5;
 }
 
 void printSpirits(Text& out, const Reading& r) {
@@ -892,8 +889,8 @@ void printSpirits(Text& out, const Reading& r) {
                                                Spirit::kCanopy,    Spirit::kGeneral,
                                                Spirit::kRobbery,   Spirit::kDisaster};
   constexpr std::array<Spirit, 1> kByMonth{Spirit::kHealer};
-  const auto print = [&](std::string_view head, std::string_view from, auto spirits) {
-    out << head << from;
+  const auto print = [&](std::string_view head, auto spirits) {
+    out << head;
     for (const Spirit spirit : spirits) {
       const auto s = static_cast<std::size_t>(spirit);
       out << kGap << named(spirit);
@@ -902,9 +899,9 @@ void printSpirits(Text& out, const Reading& r) {
     }
     out << '\n';
   };
-  print("神煞："_big5, "日干"_big5, kByDayStem);
-  print(kIndent, "日支"_big5, kByDayBranch);
-  print(kIndent, "月支"_big5, kByMonth);
+  print("神煞：日干"_big5, kByDayStem);
+  print("　　　日支"_big5, kByDayBranch);  // under the heading
+  print("　　　月支"_big5, kByMonth);
 }
 
 void printNearBoundaries(Text& out, const Reading& r) {
@@ -933,7 +930,7 @@ void printNearBoundaries(Text& out, const Reading& r) {
       out << (b.seconds > 0 ? " 分鐘後"_big5 : " 分鐘前"_big5);
     }
     out << (b.seconds > 0 ? "；其後為"_big5 : "；其前為"_big5) << named(b.other.stem)
-        << named(b.other.branch) << named(b.pillar) << "。"_big5 << '\n';
+        << named(b.other.branch) << named(b.pillar) << "。\n"_big5;
   }
 }
 
@@ -944,16 +941,16 @@ void printPlumBlossom(Text& out, const Reading& r) {
   const auto trigram = [&](TrigramIndex t) { out << named(t) << named(elementOf(t)); };
   out << "體用：體"_big5;
   trigram(p.body);
-  out << kGap << "用"_big5;
+  out << "　用"_big5;
   trigram(p.use);
-  out << kGap << useWords(p.relation).big5 << kGap << "卦氣"_big5 << named(p.bodyStrength) << '\n'
-      << kIndent << "互卦"_big5;
+  out << kGap << useWords(p.relation).big5 << "　卦氣"_big5 << named(p.bodyStrength)
+      << "\n　　　互卦"_big5;
   for (std::size_t i = 0; i < 2; ++i) {
     if (i > 0) out << "、"_big5;
     trigram(p.nuclear[i]);
     out << named(p.nuclearRelation[i]);
   }
-  out << kGap << "變卦"_big5;
+  out << "　變卦"_big5;
   trigram(p.changed);
   out << named(p.changedRelation) << '\n';
 }
@@ -985,8 +982,8 @@ void printReading(std::ostream& stream, const Chart& c, const Reading& r, bool c
     lunarDatePieces(*c.lunar, Form::big5, put);
     out << '\n';
   }
-  out << "旬空："_big5 << named(r.voids[0]) << named(r.voids[1]) << kGap << kGap << "月建："_big5
-      << named(r.monthBranch) << named(elementOf(r.monthBranch)) << kGap << kGap << "日辰："_big5
+  out << "旬空："_big5 << named(r.voids[0]) << named(r.voids[1]) << "　　月建："_big5
+      << named(r.monthBranch) << named(elementOf(r.monthBranch)) << "　　日辰："_big5
       << named(r.dayBranch) << named(elementOf(r.dayBranch)) << '\n';
   printHexagrams(out, c, r, moving > 0);
   out << '\n';
@@ -1010,7 +1007,7 @@ void printReading(std::ostream& stream, const Chart& c, const Reading& r, bool c
       out << (i == 0 ? "取法："_big5 : kIndent) << convention(i, c.dated.dayFromElevenPm).big5
           << '\n';
   } else {
-    out << "取法見 --conventions。"_big5 << '\n';
+    out << "取法見 --conventions。\n"_big5;
   }
   stream << out.view() << std::flush;
 }
