@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,19 +27,21 @@ template <std::size_t Width>
 
 // Copies `n` bytes. Most pieces of text are a few characters: two blocks of a fixed width that
 // overlap in the middle copy them in a few moves, where a call to memcpy would cost more than the
-// copy.
+// copy. The lengths are tried from the shortest, as most pieces are one or two Big5 characters.
 [[gnu::always_inline]] inline void copyShort(char* to, const char* from, std::size_t n) {
   using byte_buffer_detail::copyEnds;
-  if (n > 16)
-    std::memcpy(to, from, n);
-  else if (n >= 8)
-    copyEnds<8>(to, from, n);
-  else if (n >= 4)
+  if (n < 4) {
+    if (n >= 2)
+      copyEnds<2>(to, from, n);
+    else if (n == 1)  // an empty view may hold no pointer, which memcpy may not take
+      *to = *from;
+  } else if (n < 8) {
     copyEnds<4>(to, from, n);
-  else if (n >= 2)
-    copyEnds<2>(to, from, n);
-  else if (n == 1)  // an empty view may hold no pointer, which memcpy may not take
-    *to = *from;
+  } else if (n <= 16) {
+    copyEnds<8>(to, from, n);
+  } else {
+    std::memcpy(to, from, n);
+  }
 }
 
 // The write position and the end of the room are pointers, so that a write checks its room and
@@ -46,9 +49,14 @@ template <std::size_t Width>
 class ByteBuffer {
  public:
   explicit ByteBuffer(std::size_t capacity)
-      : bytes_(std::make_unique_for_overwrite<char[]>(capacity)),
-        end_(bytes_.get()),
+      : heap_(std::make_unique_for_overwrite<char[]>(capacity)),
+        begin_(heap_.get()),
+        end_(begin_),
         limit_(end_ + capacity) {}
+  // Writes into `first`, the caller's room (on its stack, say), until it is full, and only then
+  // onto the heap: a document that fits takes no allocation.
+  explicit ByteBuffer(std::span<char> first)
+      : begin_(first.data()), end_(begin_), limit_(begin_ + first.size()) {}
   ByteBuffer(const ByteBuffer&) = delete;
   ByteBuffer& operator=(const ByteBuffer&) = delete;
 
@@ -88,20 +96,20 @@ class ByteBuffer {
   // they begin, for the caller to fill.
   char* replace(std::size_t at, std::size_t count, std::size_t size) {
     if (size > count) room(size - count);
-    char* from = bytes_.get() + at;
+    char* from = begin_ + at;
     std::memmove(from + size, from + count, static_cast<std::size_t>(end_ - from) - count);
     end_ += size;
     end_ -= count;
     return from;
   }
 
-  std::size_t size() const { return static_cast<std::size_t>(end_ - bytes_.get()); }
+  std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
   // Drops the bytes from `from` on.
   void cut(std::size_t from) {
-    if (from < size()) end_ = bytes_.get() + from;
+    if (from < size()) end_ = begin_ + from;
   }
   char back() const { return end_[-1]; }
-  std::string_view view() const { return {bytes_.get(), size()}; }
+  std::string_view view() const { return {begin_, size()}; }
   std::string take() && { return std::string(view()); }
 
  private:
@@ -115,13 +123,15 @@ class ByteBuffer {
     const std::size_t used = size();
     const std::size_t capacity = 2 * (used + bytes);
     auto larger = std::make_unique_for_overwrite<char[]>(capacity);
-    if (used > 0) std::memcpy(larger.get(), bytes_.get(), used);
-    bytes_ = std::move(larger);
-    end_ = bytes_.get() + used;
-    limit_ = bytes_.get() + capacity;
+    if (used > 0) std::memcpy(larger.get(), begin_, used);
+    heap_ = std::move(larger);
+    begin_ = heap_.get();
+    end_ = begin_ + used;
+    limit_ = begin_ + capacity;
   }
 
-  std::unique_ptr<char[]> bytes_;  // written up to end_; past it, room to write into up to limit_
+  std::unique_ptr<char[]> heap_;  // the room on the heap, where begin_ is unless in the caller's
+  char* begin_;                   // written up to end_; past it, room to write into up to limit_
   char* end_;
   char* limit_;
 };

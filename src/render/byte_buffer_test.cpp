@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 
 namespace shiheng {
@@ -79,6 +81,25 @@ TEST(ByteBufferTest, AFixedWidthBlockKeepsOnlyItsSize) {
   b.putFrom<8, 8>("\n  xxxxx", 3, "false\0\0", 5);
   b.put('!');
   EXPECT_EQ(b.view(), "true\n  false!");
+}
+
+// Room the caller gives is written first; a write that does not fit moves what was written onto
+// the heap, and the caller's room is left as it was from then on.
+TEST(ByteBufferTest, WritesIntoTheCallersRoomThenOntoTheHeap) {
+  std::array<char, 8> first;
+  first.fill('.');
+  ByteBuffer b{std::span<char>(first)};
+  b.put("天地");
+  EXPECT_EQ(std::string_view(first.data(), 6), "天地");
+  EXPECT_EQ(b.view().data(), first.data());
+  b.put(std::int64_t{12345});
+  b.put('\n');
+  char* replaced = b.replace(0, 3, 1);
+  *replaced = '+';
+  EXPECT_EQ(b.view(), "+地12345\n");
+  EXPECT_NE(b.view().data(), first.data());
+  b.put("!");
+  EXPECT_EQ(std::move(b).take(), "+地12345\n!");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,27 @@ constexpr std::size_t kNotesAt = [] {
 constexpr std::size_t kScreenWidth = 80;
 static_assert(kNotesAt + 2 * 8 <= kScreenWidth, "the notes keep room for eight characters");
 
+// The table's head: each column's title padded as a row's cells are, then the notes' title. Made
+// once when the program is built, as it never changes.
+static_assert(std::all_of(kColumns.begin(), kColumns.end(),
+                          [](const Column& c) { return c.title.size() <= c.width; }));
+constexpr auto kTableHead = [] {
+  std::array<char, kNotesAt + kNotesTitle.size() + 1> head{};
+  std::size_t at = 0;
+  const auto put = [&](std::string_view bytes) {
+    for (const char c : bytes) head[at++] = c;
+  };
+  for (const Column& c : kColumns) {
+    put(c.title);
+    for (std::size_t i = 0; i + 1 < c.width - c.title.size(); i += 2) put(kGap);
+    if ((c.width - c.title.size()) % 2 == 1) put(" ");
+    put(" ");
+  }
+  put(kNotesTitle);
+  put("\n");
+  return head;
+}();
+
 constexpr std::string_view kChangedLabel = "　變"_big5;
 constexpr std::string_view kHiddenLabel = "　伏"_big5;
 
@@ -81,6 +103,79 @@ constexpr auto kPadding = [] {
   return padding;
 }();
 
+// The width in bytes that every Big5 name in `table` has; 0 where the widths differ.
+template <class Table>
+constexpr std::size_t commonWidth(const Table& table) {
+  for (const Words& w : table)
+    if (w.big5.size() != table[0].big5.size()) return 0;
+  return table[0].big5.size();
+}
+template <class Kind>
+constexpr std::size_t kNameWidth = 0;
+template <>
+constexpr std::size_t kNameWidth<StemIndex> = commonWidth(kStemNames);
+template <>
+constexpr std::size_t kNameWidth<BranchIndex> = commonWidth(kBranchNames);
+template <>
+constexpr std::size_t kNameWidth<ElementIndex> = commonWidth(kElementNames);
+template <>
+constexpr std::size_t kNameWidth<TrigramIndex> = commonWidth(kTrigramNames);
+template <>
+constexpr std::size_t kNameWidth<Relative> = commonWidth(kRelativeNames);
+template <>
+constexpr std::size_t kNameWidth<Strength> = commonWidth(kStrengthNames);
+template <>
+constexpr std::size_t kNameWidth<Tag> = commonWidth(kTagNames);
+template <>
+constexpr std::size_t kNameWidth<Spirit> = commonWidth(kSpiritNames);
+template <>
+constexpr std::size_t kNameWidth<Pillar> = commonWidth(kPillarNames);
+template <>
+constexpr std::size_t kNameWidth<Role> = commonWidth(kRoleNames);
+static_assert(kNameWidth<BranchIndex> == 2 && kNameWidth<Relative> == 4);
+
+// A kind's Big5 name, to write: `out << named(branch)`. Where all the kind's names have one width,
+// the name is copied as a block of that width in a few moves; a copy of a length known only as it
+// runs first branches on the length, and most names in the reading are of such kinds.
+template <class Kind>
+struct Named {
+  Kind kind;
+};
+template <class Kind>
+constexpr Named<Kind> named(Kind k) {
+  return {k};
+}
+
+// Half-width blanks that start a line under a column: up to the widest such indent, that of the
+// timing's rules (printWhen).
+constexpr auto kSpaces = [] {
+  std::array<char, 160> spaces{};
+  spaces.fill(' ');
+  return spaces;
+}();
+constexpr std::string_view spaces(std::size_t n) {
+  return {kSpaces.data(), n};
+}
+
+// A line break and the blanks that start the next line (up to kSpaces of them), kept whole so that
+// one that starts a line within the screen is copied as a block a screen wide, in a few moves of
+// a width known when the program is built: the notes' narrow column breaks a line for most rows.
+class LineBreak {
+ public:
+  static constexpr std::size_t kBlock = kScreenWidth + 1;
+
+  constexpr explicit LineBreak(std::string_view indent) : size_(1 + indent.size()) {
+    bytes_[0] = '\n';
+    std::copy(indent.begin(), indent.end(), bytes_.begin() + 1);
+  }
+  constexpr std::string_view view() const { return {bytes_.data(), size_}; }
+  constexpr std::string_view indent() const { return view().substr(1); }
+
+ private:
+  std::array<char, 1 + kSpaces.size()> bytes_{};
+  std::size_t size_;
+};
+
 // The reading is built in memory and written at once: an ostream operation for each piece would
 // cost more than computing the reading, and so would appending to a std::string piece by piece.
 // The writes are inlined: a call for each piece would cost more than its copy.
@@ -92,6 +187,15 @@ class Text {
   }
   [[gnu::always_inline]] Text& operator<<(char c) {
     bytes_.put(c);
+    return *this;
+  }
+  template <class Kind>
+  [[gnu::always_inline]] Text& operator<<(Named<Kind> n) {
+    constexpr std::size_t width = kNameWidth<Kind>;
+    if constexpr (width > 0)
+      bytes_.putFrom<width>(big5Name(n.kind).data(), width);
+    else
+      bytes_.put(big5Name(n.kind));
     return *this;
   }
   Text& operator<<(std::int64_t n) {
@@ -109,11 +213,18 @@ class Text {
     bytes_.putFrom<kPadding[0].size()>(kPadding[pad].data(), pad + 1);
   }
 
-  // A line break and `indent` in place of the `count` bytes at `at`.
-  void breakAt(std::size_t at, std::size_t count, std::string_view indent) {
-    char* to = bytes_.replace(at, count, 1 + indent.size());
-    *to = '\n';
-    std::memcpy(to + 1, indent.data(), indent.size());
+  // A line break and the blanks after it.
+  void lineBreak(const LineBreak& lineBreak) {
+    const std::string_view bytes = lineBreak.view();
+    if (bytes.size() <= LineBreak::kBlock)
+      bytes_.putFrom<LineBreak::kBlock>(bytes.data(), bytes.size());
+    else
+      bytes_.put(bytes);
+  }
+  // The same in place of the `count` bytes at `at`.
+  void breakAt(std::size_t at, std::size_t count, const LineBreak& lineBreak) {
+    const std::string_view bytes = lineBreak.view();
+    std::memcpy(bytes_.replace(at, count, bytes.size()), bytes.data(), bytes.size());
   }
 
   std::size_t size() const { return bytes_.size(); }
@@ -126,7 +237,8 @@ class Text {
   std::string_view view() const { return bytes_.view(); }
 
  private:
-  ByteBuffer bytes_{4096};  // a detail view's bytes, in one allocation
+  std::array<char, 8192> first_;  // a detail view's bytes, without an allocation
+  ByteBuffer bytes_{first_};
 };
 
 // Short texts set a full-width blank apart from column `at` and wrapped within the screen onto
@@ -139,8 +251,13 @@ class Text {
 // is rare. So the pieces are neither gathered nor measured apart.
 class Wrapped {
  public:
-  Wrapped(Text& out, std::string_view indent, std::size_t at)
-      : out_(out), indent_(indent), at_(at), start_(out.size()), gapAt_(start_) {}
+  Wrapped(Text& out, const LineBreak& lineBreak, std::size_t at)
+      : out_(out),
+        lineBreak_(lineBreak),
+        indentSize_(lineBreak.indent().size()),
+        at_(at),
+        start_(out.size()),
+        gapAt_(start_) {}
   Wrapped(const Wrapped&) = delete;
   Wrapped& operator=(const Wrapped&) = delete;
 
@@ -158,10 +275,30 @@ class Wrapped {
     out_ << part;
     return *this;
   }
+  template <class Kind>
+  [[gnu::always_inline]] Wrapped& operator<<(Named<Kind> part) {
+    assert(open_);
+    out_ << part;
+    return *this;
+  }
+  // A piece of one or two parts known whole: it is put on the line or on a new one before it is
+  // written, so that it never moves. Most notes are such pieces.
+  [[gnu::always_inline]] Wrapped& piece(std::string_view part, std::string_view more = {}) {
+    end();
+    const std::size_t size = part.size() + more.size();
+    if (size == 0) return *this;
+    const std::size_t gap = out_.size() == start_ ? 0 : kGap.size();
+    if (at_ + gap + size > kScreenWidth) return pieceOnNewLine(part, more);
+    if (gap > 0) out_ << kGap;
+    out_ << part;
+    if (!more.empty()) out_ << more;  // most pieces are one part
+    at_ += gap + size;
+    return *this;
+  }
   // One piece for each member of `set`.
   template <class E>
   Wrapped& each(FlagSet<E> set) {
-    set.forEach([&](E e) { next() << big5Name(e); });
+    set.forEach([&](E e) { piece(big5Name(e)); });
     return *this;
   }
   // The members of `set` within the current piece, `separator` between them.
@@ -171,15 +308,17 @@ class Wrapped {
     set.forEach([&](E e) {
       if (!first) *this << separator;
       first = false;
-      *this << big5Name(e);
+      *this << named(e);
     });
     return *this;
   }
   // The line names, 、 between them, or 無.
   Wrapped& lines(const std::vector<int>& lines) {
     if (lines.empty()) return *this << "無"_big5;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-      *this << (i > 0 ? "、"_big5 : "") << lineWords(lines[i]).big5;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) *this << "、"_big5;
+      *this << lineWords(lines[i]).big5;
+    }
     return *this;
   }
 
@@ -200,14 +339,28 @@ class Wrapped {
   bool blank() const { return out_.size() == start_; }
 
  private:
+  // A piece known whole that does not fit on the line. Apart from piece(), which stays small
+  // enough to inline.
+  [[gnu::noinline]] Wrapped& pieceOnNewLine(std::string_view part, std::string_view more) {
+    const std::size_t size = part.size() + more.size();
+    if (out_.size() == start_ || indentSize_ + size > kScreenWidth) {  // longer than a line
+      next() << part << more;
+      end();
+      return *this;
+    }
+    out_.lineBreak(lineBreak_);
+    out_ << part << more;
+    at_ = indentSize_ + size;
+    return *this;
+  }
   // The piece that ends, `size` bytes after a blank of `gap`, does not fit on the line. Apart from
   // end(), which then stays small enough to inline.
   [[gnu::noinline]] void wrap(std::size_t gap, std::size_t size) {
     // A new line for it where a piece went before, in place of the blank; the notes' narrow column
     // makes that common.
-    if (gap > 0 && indent_.size() + size <= kScreenWidth) {
-      out_.breakAt(gapAt_, gap, indent_);
-      at_ = indent_.size() + size;
+    if (gap > 0 && indentSize_ + size <= kScreenWidth) {
+      out_.breakAt(gapAt_, gap, lineBreak_);
+      at_ = indentSize_ + size;
       return;
     }
     // Longer than a line: it breaks between characters.
@@ -224,12 +377,13 @@ class Wrapped {
     }
   }
   void newLine() {
-    out_ << '\n' << indent_;
-    at_ = indent_.size();
+    out_.lineBreak(lineBreak_);
+    at_ = indentSize_;
   }
 
   Text& out_;
-  std::string_view indent_;
+  const LineBreak& lineBreak_;
+  std::size_t indentSize_;
   std::size_t at_;           // the column where the text written so far ends
   std::size_t start_;        // where the pieces begin in out_
   std::size_t gapAt_;        // where the current piece's blank begins
@@ -237,23 +391,15 @@ class Wrapped {
   bool open_ = false;
 };
 
-// Half-width blanks that start a line under a column: up to the widest such indent, that of the
-// timing's rules (printWhen).
-constexpr auto kSpaces = [] {
-  std::array<char, 160> spaces{};
-  spaces.fill(' ');
-  return spaces;
-}();
-std::string_view spaces(std::size_t n) {
-  return {kSpaces.data(), n};
-}
+constexpr LineBreak kIndentBreak(kIndent);
+constexpr LineBreak kNotesBreak(spaces(kNotesAt));
 
 // A line of the reading under its heading ("用神：", six columns), its pieces written by
 // `write(Wrapped&)` and wrapped under the heading.
 template <class Write>
 void printLine(Text& out, std::string_view head, Write write) {
   out << head;
-  Wrapped pieces(out, kIndent, head.size());
+  Wrapped pieces(out, kIndentBreak, head.size());
   write(pieces);
   pieces.end();
   out << '\n';
@@ -261,7 +407,7 @@ void printLine(Text& out, std::string_view head, Write write) {
 
 template <class E>
 void names(Text& out, FlagSet<E> set) {
-  set.forEach([&](E e) { out << big5Name(e); });
+  set.forEach([&](E e) { out << named(e); });
 }
 
 // A line as the table names it: the self or response mark, relative, branch and element.
@@ -286,21 +432,21 @@ void printTableRow(Text& out, std::string_view label, const LineName& line, cons
   };
   nextCell([&] { out << label; });
   nextCell([&] {
-    out << line.mark << big5Name(line.kin) << big5Name(line.sb.branch)
-        << big5Name(elementOf(line.sb.branch));
+    out << line.mark << named(line.kin) << named(line.sb.branch)
+        << named(elementOf(line.sb.branch));
   });
-  nextCell([&] { out << big5Name(r.strength); });
+  nextCell([&] { out << named(r.strength); });
   nextCell([&] { names(out, r.month); });
   nextCell([&] { names(out, r.day); });
   nextCell([&] { brokenOrStirred(r, Form::big5, [&](std::string_view w) { out << w; }); });
   nextCell([&] { out << voidMarkText(r, Form::big5); });
   nextCell([&] {
-    if (shownGrowth(r.growth)) out << big5Name(r.growth);
+    if (shownGrowth(r.growth)) out << named(r.growth);
   });
   nextCell([&] {
-    if (r.role) out << big5Name(*r.role);
+    if (r.role) out << named(*r.role);
   });
-  Wrapped notes(out, spaces(kNotesAt), kNotesAt);
+  Wrapped notes(out, kNotesBreak, kNotesAt);
   writeNotes(notes);
   notes.end();
   // Trailing blanks go when no note follows.
@@ -311,39 +457,48 @@ void printTableRow(Text& out, std::string_view label, const LineName& line, cons
 // 合起 and the other combinations, 沖散, and the tomb: "入墓：日、五爻" and the day that opens it.
 void bookNotes(Wrapped& notes, const LineReading& l) {
   notes.each(l.combination);
-  if (l.scattered) notes.next() << "沖散"_big5;
+  if (l.scattered) notes.piece("沖散"_big5);
   if (!l.tomb) return;
   const Tomb& t = *l.tomb;
   notes.next() << (t.withGhost ? "隨鬼入墓："_big5 : "入墓："_big5);
   if (t.atDay) notes << "日"_big5;
-  for (int line = 1; line <= 6; ++line)
-    if (t.lines & (1u << (line - 1)))
-      notes << (t.atDay || (t.lines & ((1u << (line - 1)) - 1)) ? "、"_big5 : "")
-            << lineWords(line).big5;
-  notes.next() << big5Name(t.opener()) << "沖開"_big5;
+  bool first = !t.atDay;
+  for (unsigned rest = t.lines; rest != 0; rest &= rest - 1) {  // bit n - 1 for line n
+    if (!first) notes << "、"_big5;
+    first = false;
+    notes << lineWords(std::countr_zero(rest) + 1).big5;
+  }
+  notes.piece(big5Name(t.opener()), "沖開"_big5);
 }
 
 // 有力 or 無力 of a 原神 or 忌神, the cases that decide first, then the others that hold.
 void ableNotes(Wrapped& notes, const LineReading& l) {
   if (!l.able) return;
-  notes.next() << (l.able->able ? "有力"_big5 : "無力"_big5);
+  // The cases that make a line able, as a mask of the set: the deciding cases and the others are
+  // two masks, each walked once.
+  constexpr auto kAbleCases = [] {
+    std::uint32_t mask = 0;
+    for (int i = 0; i < 32; ++i)
+      if (isAbleCase(static_cast<AbleWhy>(i))) mask |= 1u << i;
+    return mask;
+  }();
+  const std::uint32_t all = l.able->because.bits;
+  const std::uint32_t deciding = all & (l.able->able ? kAbleCases : ~kAbleCases);
+  // "有力：" with the first case is one piece; each further case is a piece of its own.
   bool first = true;
-  for (const bool deciding : {true, false})
-    l.able->because.forEach([&](AbleWhy why) {
-      if (isAbleCase(why) != (l.able->able == deciding)) return;
-      if (!first) notes.next();
-      notes << (first ? "："_big5 : "") << big5Name(why);
+  for (const std::uint32_t cases : {deciding, all & ~deciding})
+    AbleWhys{cases}.forEach([&](AbleWhy why) {
+      if (first)
+        notes.piece(l.able->able ? "有力："_big5 : "無力："_big5, big5Name(why));
+      else
+        notes.piece(big5Name(why));
       first = false;
     });
+  if (first) notes.piece(l.able->able ? "有力"_big5 : "無力"_big5);
 }
 
 void printTable(Text& out, const Chart& c, const Reading& r) {
-  for (const Column& column : kColumns) {
-    const std::size_t start = out.size();
-    out << column.title;
-    out.endCell(start, column.width);
-  }
-  out << kNotesTitle << '\n';
+  out << std::string_view(kTableHead.data(), kTableHead.size());
 
   for (std::size_t row = 0; row < 6; ++row) {
     const RowReading& rr = r.rows[row];
@@ -353,7 +508,7 @@ void printTable(Text& out, const Chart& c, const Reading& r) {
                                                                        : kGap;
     printTableRow(out, lineWords(line).big5, {mark, c.primaryKin[row], c.primaryLines[row]},
                   rr.primary, [&](Wrapped& notes) {
-                    if (rr.primary.branch == r.body) notes.next() << "卦身"_big5;
+                    if (rr.primary.branch == r.body) notes.piece("卦身"_big5);
                     ableNotes(notes, rr.primary);
                     notes.each(rr.primary.spirits);
                     bookNotes(notes, rr.primary);
@@ -369,7 +524,7 @@ void printTable(Text& out, const Chart& c, const Reading& r) {
                       // notes may wrap.
                       hiddenNotes(rr.flying, rr.out, Form::big5,
                                   [&](std::string_view head, std::string_view why) {
-                                    notes.next() << head << why;
+                                    notes.piece(head, why);
                                   });
                       ableNotes(notes, *rr.hidden);
                       notes.each(rr.hidden->spirits);
@@ -381,20 +536,17 @@ void printTable(Text& out, const Chart& c, const Reading& r) {
 // 六沖, 六合, 遊魂, 歸魂 beside a hexagram's name.
 void printHexagram(Text& out, std::string_view label, const ChartHexagram& h,
                    const HexagramReading& r) {
-  out << label << big5Name(h.hexagram);
-  if (r.clash) out << kGap << "六沖"_big5;
-  if (r.harmony) out << kGap << "六合"_big5;
-  if (h.generation == Generation::kWandering) out << kGap << "遊魂"_big5;
-  if (h.generation == Generation::kReturning) out << kGap << "歸魂"_big5;
+  out << label << named(h.hexagram);
+  if (r.clash) out << "　六沖"_big5;
+  if (r.harmony) out << "　六合"_big5;
+  if (h.generation == Generation::kWandering) out << "　遊魂"_big5;
+  if (h.generation == Generation::kReturning) out << "　歸魂"_big5;
 }
 
 void printHexagrams(Text& out, const Chart& c, const Reading& r, bool moves) {
   printHexagram(out, "本卦："_big5, c.primary, r.primary);
-  if (moves) {
-    out << kGap << kGap;
-    printHexagram(out, "變卦："_big5, c.changed, r.changed);
-  }
-  out << '\n' << "互卦："_big5 << big5Name(c.nuclear) << '\n';
+  if (moves) printHexagram(out, "　　變卦："_big5, c.changed, r.changed);
+  out << "\n互卦："_big5 << named(c.nuclear) << '\n';
 }
 
 // The use god's line or hidden spirit: what the table shows of it, gathered.
@@ -403,33 +555,35 @@ void useLine(Wrapped& pieces, const Reading& r) {
   const std::size_t row = static_cast<std::size_t>(6 - *u.line);
   const RowReading& rr = r.rows[row];
   const LineReading& l = u.hidden ? *rr.hidden : rr.primary;
-  pieces.next() << lineWords(*u.line).big5 << (u.hidden ? "伏神"_big5 : "") << big5Name(l.branch)
-                << big5Name(l.element) << "（"_big5 << big5Name(u.rule) << "）"_big5;
+  pieces.next() << lineWords(*u.line).big5 << (u.hidden ? "伏神"_big5 : "") << named(l.branch)
+                << named(l.element) << "（"_big5 << named(u.rule) << "）"_big5;
   // What the table shows of it, gathered: the month, the day, void, broken, its change.
-  pieces.next() << big5Name(l.strength);
+  pieces.piece(big5Name(l.strength));
   pieces.next() << "月"_big5;
   if (l.month.empty()) pieces << "無"_big5;
   pieces.joined(l.month);
   pieces.next() << "日"_big5;
   if (l.day.empty()) pieces << "無"_big5;
   pieces.joined(l.day);
-  pieces.next() << voidMarkText(l, Form::big5);
+  pieces.piece(voidMarkText(l, Form::big5));
   pieces.next();
   brokenOrStirred(l, Form::big5, [&](std::string_view w) { pieces << w; });
   if (!u.hidden && rr.moving) {
-    pieces.next() << "化"_big5 << big5Name(rr.changed.branch)
-                  << (rr.change.empty() ? "" : "："_big5);
+    pieces.next() << "化"_big5 << named(rr.changed.branch) << (rr.change.empty() ? "" : "："_big5);
     pieces.joined(rr.change, "、"_big5);
   }
-  if (u.hidden) pieces.next() << (rr.out.out ? "伏出"_big5 : "伏不出"_big5);
+  if (u.hidden) pieces.piece(rr.out.out ? "伏出"_big5 : "伏不出"_big5);
 }
 
 // A line's name in the summary: "二爻", or "二爻伏神" for a hidden spirit.
 void roleLines(Wrapped& pieces, const std::vector<RoleLine>& lines) {
   if (lines.empty()) pieces << "不上卦"_big5;
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    pieces << (i > 0 ? "、"_big5 : "") << lineWords(lines[i].line).big5
-           << (lines[i].hidden ? "伏神"_big5 : "") << (lines[i].able ? "有力"_big5 : "無力"_big5);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) pieces << "、"_big5;
+    pieces << lineWords(lines[i].line).big5;
+    if (lines[i].hidden) pieces << "伏神"_big5;
+    pieces << (lines[i].able ? "有力"_big5 : "無力"_big5);
+  }
 }
 
 // The other lines of the summary: the twins, where else it shows, the moving lines around it, and
@@ -455,7 +609,7 @@ void printUseGodAround(Text& out, const UseGodReading& u) {
           pieces << lineWords(b.line).big5 << "之變"_big5;
         else
           pieces << (b.from == TriadSource::kMonth ? "月建"_big5 : "日辰"_big5);
-        pieces << big5Name(b.branch);
+        pieces << named(b.branch);
       }
     });
   }
@@ -464,16 +618,16 @@ void printUseGodAround(Text& out, const UseGodReading& u) {
     pieces.lines(u.generatedBy);
     pieces.next() << "動爻剋之："_big5;
     pieces.lines(u.controlledBy);
-    pieces.next() << (u.sourceMoves ? "原神動"_big5 : "原神靜"_big5);
-    pieces.next() << (u.tabooMoves ? "忌神動"_big5 : "忌神靜"_big5);
-    pieces.next() << (u.enemyMoves ? "仇神動"_big5 : "仇神靜"_big5);
+    pieces.piece(u.sourceMoves ? "原神動"_big5 : "原神靜"_big5);
+    pieces.piece(u.tabooMoves ? "忌神動"_big5 : "忌神靜"_big5);
+    pieces.piece(u.enemyMoves ? "仇神動"_big5 : "仇神靜"_big5);
   });
   printLine(out, kIndent, [&](Wrapped& pieces) {
     pieces.next() << "原神："_big5;
     roleLines(pieces, u.sources);
     pieces.next() << "忌神："_big5;
     roleLines(pieces, u.taboos);
-    if (u.rootless) pieces.next() << "用神月破又受日剋，無根，原神雖有力亦生之不起"_big5;
+    if (u.rootless) pieces.piece("用神月破又受日剋，無根，原神雖有力亦生之不起"_big5);
   });
 }
 
@@ -481,33 +635,57 @@ void printUseGod(Text& out, const Reading& r) {
   if (!r.useGod) return;
   const UseGodReading& u = *r.useGod;
   printLine(out, "用神："_big5, [&](Wrapped& pieces) {
-    pieces.next() << big5Name(u.who);
+    pieces.piece(big5Name(u.who));
     if (!u.branch)
-      pieces.next() << "卦中無此親，亦無此伏神"_big5;
+      pieces.piece("卦中無此親，亦無此伏神"_big5);
     else if (!u.line)  // the month or the day
-      pieces.next() << (u.rule == UseRule::kMonth ? "月建"_big5 : "日辰"_big5)
-                    << big5Name(*u.branch) << big5Name(u.element) << "（"_big5 << big5Name(u.rule)
-                    << "）"_big5;
+      pieces.next() << (u.rule == UseRule::kMonth ? "月建"_big5 : "日辰"_big5) << named(*u.branch)
+                    << named(u.element) << "（"_big5 << named(u.rule) << "）"_big5;
     else
       useLine(pieces, r);
   });
   if (u.branch) printUseGodAround(out, u);
 }
 
+// "1月" ... "12月", "1日" ... "31日": a date's month and day are a write each, where a number
+// turned into digits and then its unit cost three.
+template <std::size_t Last>
+class Numbered {
+ public:
+  constexpr explicit Numbered(std::string_view unit) {
+    for (std::size_t n = 1; n <= Last; ++n) {
+      std::size_t size = 0;
+      if (n >= 10) text_[n][size++] = static_cast<char>('0' + n / 10);
+      text_[n][size++] = static_cast<char>('0' + n % 10);
+      for (const char c : unit) text_[n][size++] = c;
+      size_[n] = static_cast<std::uint8_t>(size);
+    }
+  }
+  std::string_view operator[](int n) const {  // [1:Last]
+    const auto i = static_cast<std::size_t>(n);
+    return {text_[i].data(), size_[i]};
+  }
+
+ private:
+  std::array<std::array<char, 4>, Last + 1> text_{};  // two digits and a character at most
+  std::array<std::uint8_t, Last + 1> size_{};
+};
+constexpr Numbered<12> kMonths("月"_big5);
+constexpr Numbered<31> kDays("日"_big5);
+
 // A day of a timing line: its date, with its year when it is not the cast's (8月3日,
 // 2025年1月1日); without a moment, the days after the cast and its stem-branch (第4日 甲寅).
 template <class Out>
 void printDate(Out& out, boost::gregorian::date date, int castYear) {
-  const auto ymd = date.year_month_day();
-  if (ymd.year != castYear) out << static_cast<int>(ymd.year) << "年"_big5;
-  out << static_cast<int>(ymd.month.as_number()) << "月"_big5
-      << static_cast<int>(ymd.day.as_number()) << "日"_big5;
+  const YearMonthDay ymd = yearMonthDay(date);
+  if (ymd.year != castYear) out << ymd.year << "年"_big5;
+  out << kMonths[ymd.month] << kDays[ymd.day];
 }
 template <class Out>
 void printDay(Out& out, const WhenDay& d, std::optional<int> castYear) {
   if (!d.date || !castYear) {
-    out << "第"_big5 << d.inDays << "日 "_big5 << big5Name(d.stemBranch.stem)
-        << big5Name(d.stemBranch.branch);
+    out << "第"_big5 << d.inDays << "日 "_big5 << named(d.stemBranch.stem)
+        << named(d.stemBranch.branch);
     return;
   }
   printDate(out, *d.date, *castYear);
@@ -516,21 +694,21 @@ void printDay(Out& out, const WhenDay& d, std::optional<int> castYear) {
 void printTriads(Text& out, const Reading& r, std::optional<int> castYear) {
   for (std::size_t i = 0; i < r.triads.size(); ++i) {
     const Triad& t = r.triads[i];
-    out << (i == 0 ? "合局："_big5 : kIndent) << big5Name(t.element)
+    out << (i == 0 ? "合局："_big5 : kIndent) << named(t.element)
         << (t.full ? "局"_big5 : "半合"_big5);
     for (const TriadBranch& b : t.branches) {
-      out << kGap << big5Name(b.branch);
+      out << kGap << named(b.branch);
       if (b.line) out << lineWords(b.line).big5;
-      out << big5Name(b.from);
+      out << named(b.from);
     }
-    if (t.missing) out << kGap << "待"_big5 << big5Name(*t.missing);
-    if (t.toUseGod) out << kGap << big5Name(*t.toUseGod);
-    if (t.toSelf) out << kGap << big5Name(*t.toSelf);
+    if (t.missing) out << "　待"_big5 << named(*t.missing);
+    if (t.toUseGod) out << kGap << named(*t.toUseGod);
+    if (t.toSelf) out << kGap << named(*t.toSelf);
     out << '\n';
     // 「三合局中若有一空破者，待填滿之日月成之」: each member that holds it back, on a line of its
     // own.
     for (const TriadWaitFor& w : t.waits) {
-      out << kIndent << kGap << big5Name(w.branch) << big5Name(w.because) << "，待"_big5;
+      out << kIndent << kGap << named(w.branch) << named(w.because) << "，待"_big5;
       printDay(out, w.day, castYear);
       out << "成局"_big5 << '\n';
     }
@@ -546,10 +724,10 @@ void printSelfOther(Text& out, const Reading& r) {
       first = false;
       switch (bond) {
         case Bond::kGenerates:
-        case Bond::kControls: out << a << big5Name(bond) << b; break;
+        case Bond::kControls: out << a << named(bond) << b; break;
         case Bond::kGeneratedBy:
-        case Bond::kControlledBy: out << b << big5Name(bond) << a; break;
-        default: out << a << "與"_big5 << b << big5Name(bond);
+        case Bond::kControlledBy: out << b << named(bond) << a; break;
+        default: out << a << "與"_big5 << b << named(bond);
       }
     });
   };
@@ -562,26 +740,26 @@ void printSelfOther(Text& out, const Reading& r) {
 void printSummary(Text& out, const Reading& r, int moving, std::optional<int> castYear) {
   out << "動靜："_big5;
   if (r.movement)
-    out << big5Name(*r.movement);
+    out << named(*r.movement);
   else
     out << moving << " 爻動"_big5;
-  if (r.clashHarmonyChange) out << kGap << big5Name(*r.clashHarmonyChange);
-  if (r.innerChange) out << kGap << "內卦"_big5 << big5Name(*r.innerChange);
-  if (r.outerChange) out << kGap << "外卦"_big5 << big5Name(*r.outerChange);
+  if (r.clashHarmonyChange) out << kGap << named(*r.clashHarmonyChange);
+  if (r.innerChange) out << "　內卦"_big5 << named(*r.innerChange);
+  if (r.outerChange) out << "　外卦"_big5 << named(*r.outerChange);
   out << '\n';
   for (std::size_t i = 0; i < r.voidTiming.size(); ++i) {
     const VoidTiming& v = r.voidTiming[i];
-    out << (i == 0 ? "空期："_big5 : kIndent) << big5Name(v.branch) << kGap << "填實"_big5;
+    out << (i == 0 ? "空期："_big5 : kIndent) << named(v.branch) << "　填實"_big5;
     printDay(out, v.fill, castYear);
     // 沖空 falls within the present decade: today, a later day of it, or it has passed.
-    out << kGap << "沖空"_big5;
+    out << "　沖空"_big5;
     if (!v.clash)
       out << "已過"_big5;
     else if (v.clash->inDays == 0)
       out << "今日"_big5;
     else
       printDay(out, *v.clash, castYear);
-    out << kGap << "出空"_big5;
+    out << "　出空"_big5;
     printDay(out, v.leave, castYear);
     out << '\n';
   }
@@ -590,11 +768,23 @@ void printSummary(Text& out, const Reading& r, int moving, std::optional<int> ca
 // A cell of the timing's lines, made before its column's width is known.
 class Cell {
  public:
-  Cell& operator<<(std::string_view piece) {
+  [[gnu::always_inline]] Cell& operator<<(std::string_view piece) {
     const std::size_t n = std::min(piece.size(), bytes_.size() - size_);
     copyShort(bytes_.data() + size_, piece.data(), n);
     size_ += n;
     return *this;
+  }
+  template <class Kind>
+  [[gnu::always_inline]] Cell& operator<<(Named<Kind> n) {
+    constexpr std::size_t width = kNameWidth<Kind>;
+    if constexpr (width > 0) {
+      if (size_ + width > bytes_.size()) return *this;
+      std::memcpy(bytes_.data() + size_, big5Name(n.kind).data(), width);
+      size_ += width;
+      return *this;
+    } else {
+      return *this << big5Name(n.kind);
+    }
   }
   Cell& operator<<(int n) {
     const auto [end, error] =
@@ -607,7 +797,7 @@ class Cell {
   static constexpr std::size_t kCapacity = 48;
 
  private:
-  std::array<char, kCapacity> bytes_{};
+  std::array<char, kCapacity> bytes_;  // written front to back up to size_, so never cleared
   std::size_t size_ = 0;
 };
 
@@ -617,7 +807,15 @@ class Cell {
 void printWhen(Text& out, const Reading& r, std::optional<int> castYear) {
   if (!r.useGod || r.useGod->when.empty()) return;
   const std::vector<WhenBranch>& when = r.useGod->when;
-  std::vector<std::array<Cell, 3>> cells(when.size());
+  // A line for each branch the rules name: the twelve branches' cells stay on the stack.
+  using Cells = std::array<Cell, 3>;
+  std::array<Cells, 12> inPlace;
+  std::vector<Cells> more;
+  std::span<Cells> cells = std::span(inPlace).first(std::min(when.size(), inPlace.size()));
+  if (when.size() > inPlace.size()) {
+    more.resize(when.size());
+    cells = more;
+  }
   std::array<std::size_t, 3> widths{};
   for (std::size_t i = 0; i < when.size(); ++i) {
     const WhenBranch& w = when[i];
@@ -631,21 +829,21 @@ void printWhen(Text& out, const Reading& r, std::optional<int> castYear) {
     };
     if (w.day.date && castYear) {
       printDate(day, *w.day.date, *castYear);
-      day << " " << big5Name(w.day.stemBranch.stem) << big5Name(w.day.stemBranch.branch);
+      day << " " << named(w.day.stemBranch.stem) << named(w.day.stemBranch.branch);
     } else {
       printDay(day, w.day, castYear);
     }
     dated(month, w.month.from, w.month.inMonths, "月"_big5);
     month << " ";
-    if (w.month.stemBranch) month << big5Name(w.month.stemBranch->stem);
-    month << big5Name(w.branch) << "月"_big5;
+    if (w.month.stemBranch) month << named(w.month.stemBranch->stem);
+    month << named(w.branch) << "月"_big5;
     // The year from its 立春: the year's number is enough; blank where the year is not known.
     if (w.year) {
       if (w.year->from && castYear)
-        year << static_cast<int>(w.year->from->year()) << "年"_big5;
+        year << yearMonthDay(*w.year->from).year << "年"_big5;
       else
         year << "第"_big5 << w.year->inYears << "年"_big5;
-      year << " " << big5Name(w.year->stemBranch.stem) << big5Name(w.year->stemBranch.branch)
+      year << " " << named(w.year->stemBranch.stem) << named(w.year->stemBranch.branch)
            << "年"_big5;
     }
     for (std::size_t c = 0; c < 3; ++c) widths[c] = std::max(widths[c], cells[i][c].view().size());
@@ -653,31 +851,34 @@ void printWhen(Text& out, const Reading& r, std::optional<int> castYear) {
   std::size_t rulesAt = kIndent.size() + 2;
   for (const std::size_t w : widths) rulesAt += w == 0 ? 0 : kGap.size() + w;
   rulesAt += kGap.size();
+  const LineBreak rulesBreak(spaces(rulesAt));
   static_assert(kIndent.size() + 2 + 3 * (kGap.size() + Cell::kCapacity) + kGap.size() <=
                 kSpaces.size());
   for (std::size_t i = 0; i < when.size(); ++i) {
-    out << (i == 0 ? "應期："_big5 : kIndent) << big5Name(when[i].branch);
+    out << (i == 0 ? "應期："_big5 : kIndent) << named(when[i].branch);
     for (std::size_t c = 0; c < 3; ++c) {
       if (widths[c] == 0) continue;  // the year, when the chart does not know it
-      out << kGap << cells[i][c].view();
-      for (std::size_t pad = cells[i][c].view().size(); pad < widths[c]; ++pad) out << ' ';
+      const std::string_view cell = cells[i][c].view();
+      out << kGap << cell << spaces(widths[c] - cell.size());
     }
     out << kGap;
-    Wrapped rules(out, spaces(rulesAt), rulesAt);
+    Wrapped rules(out, rulesBreak, rulesAt);
     for (std::size_t k = 0; k < when[i].causes.size(); ++k)
       if (k == 0 || when[i].causes[k].rule != when[i].causes[k - 1].rule)
-        rules.next() << big5Name(when[i].causes[k].rule);
+        rules.piece(big5Name(when[i].causes[k].rule));
     rules.end();
     out << '\n';
   }
 }
 
 void printBody(Text& out, const Reading& r) {
-  out << "卦身："_big5 << big5Name(r.body) << "（"_big5;
+  out << "卦身："_big5 << named(r.body) << "（"_big5;
   if (r.bodyLines.empty()) out << "不上卦"_big5;
-  for (std::size_t i = 0; i < r.bodyLines.size(); ++i)
-    out << (i > 0 ? "、"_big5 : "") << lineWords(r.bodyLines[i]).big5;
-  out << "）"_big5 << '\n';
+  for (std::size_t i = 0; i < r.bodyLines.size(); ++i) {
+    if (i > 0) out << "、"_big5;
+    out << lineWords(r.bodyLines[i]).big5;
+  }
+  out << "）\n"_big5;
 }
 
 void printSpirits(Text& out, const Reading& r) {
@@ -688,19 +889,19 @@ void printSpirits(Text& out, const Reading& r) {
                                                Spirit::kCanopy,    Spirit::kGeneral,
                                                Spirit::kRobbery,   Spirit::kDisaster};
   constexpr std::array<Spirit, 1> kByMonth{Spirit::kHealer};
-  const auto print = [&](std::string_view head, std::string_view from, auto spirits) {
-    out << head << from;
+  const auto print = [&](std::string_view head, auto spirits) {
+    out << head;
     for (const Spirit spirit : spirits) {
       const auto s = static_cast<std::size_t>(spirit);
-      out << kGap << big5Name(spirit);
+      out << kGap << named(spirit);
       for (unsigned rest = r.spirits[s].bits; rest != 0; rest &= rest - 1)
-        out << big5Name(BranchIndex(std::countr_zero(rest)));
+        out << named(BranchIndex(std::countr_zero(rest)));
     }
     out << '\n';
   };
-  print("神煞："_big5, "日干"_big5, kByDayStem);
-  print(kIndent, "日支"_big5, kByDayBranch);
-  print(kIndent, "月支"_big5, kByMonth);
+  print("神煞：日干"_big5, kByDayStem);
+  print("　　　日支"_big5, kByDayBranch);  // under the heading
+  print("　　　月支"_big5, kByMonth);
 }
 
 void printNearBoundaries(Text& out, const Reading& r) {
@@ -712,9 +913,9 @@ void printNearBoundaries(Text& out, const Reading& r) {
     const NearBoundary& b = r.nearBoundaries[i];
     if (i > 0) out << kIndent;
     const std::array<char, 19> time = isoTimeChars(b.boundary, ' ');
-    out << big5Name(b.pillar) << "柱 "_big5 << std::string_view(time.data(), time.size()) << ' ';
+    out << named(b.pillar) << "柱 "_big5 << std::string_view(time.data(), time.size()) << ' ';
     if (b.term) {
-      out << "交"_big5 << big5Name(TermIndex(static_cast<int>(*b.term)));
+      out << "交"_big5 << named(TermIndex(static_cast<int>(*b.term)));
     } else {
       out << (b.pillar == Pillar::kDay ? "換日"_big5 : "換時"_big5);
     }
@@ -728,8 +929,8 @@ void printNearBoundaries(Text& out, const Reading& r) {
         out << (b.minutes < 0 ? -b.minutes : b.minutes);
       out << (b.seconds > 0 ? " 分鐘後"_big5 : " 分鐘前"_big5);
     }
-    out << (b.seconds > 0 ? "；其後為"_big5 : "；其前為"_big5) << big5Name(b.other.stem)
-        << big5Name(b.other.branch) << big5Name(b.pillar) << "。"_big5 << '\n';
+    out << (b.seconds > 0 ? "；其後為"_big5 : "；其前為"_big5) << named(b.other.stem)
+        << named(b.other.branch) << named(b.pillar) << "。\n"_big5;
   }
 }
 
@@ -737,22 +938,21 @@ void printNearBoundaries(Text& out, const Reading& r) {
 void printPlumBlossom(Text& out, const Reading& r) {
   if (!r.plumBlossom) return;
   const PlumBlossom& p = *r.plumBlossom;
-  const auto trigram = [&](TrigramIndex t) { out << big5Name(t) << big5Name(elementOf(t)); };
+  const auto trigram = [&](TrigramIndex t) { out << named(t) << named(elementOf(t)); };
   out << "體用：體"_big5;
   trigram(p.body);
-  out << kGap << "用"_big5;
+  out << "　用"_big5;
   trigram(p.use);
-  out << kGap << useWords(p.relation).big5 << kGap << "卦氣"_big5 << big5Name(p.bodyStrength)
-      << '\n'
-      << kIndent << "互卦"_big5;
+  out << kGap << useWords(p.relation).big5 << "　卦氣"_big5 << named(p.bodyStrength)
+      << "\n　　　互卦"_big5;
   for (std::size_t i = 0; i < 2; ++i) {
     if (i > 0) out << "、"_big5;
     trigram(p.nuclear[i]);
-    out << big5Name(p.nuclearRelation[i]);
+    out << named(p.nuclearRelation[i]);
   }
-  out << kGap << "變卦"_big5;
+  out << "　變卦"_big5;
   trigram(p.changed);
-  out << big5Name(p.changedRelation) << '\n';
+  out << named(p.changedRelation) << '\n';
 }
 
 int movingLines(const Reading& r) {
@@ -782,15 +982,15 @@ void printReading(std::ostream& stream, const Chart& c, const Reading& r, bool c
     lunarDatePieces(*c.lunar, Form::big5, put);
     out << '\n';
   }
-  out << "旬空："_big5 << big5Name(r.voids[0]) << big5Name(r.voids[1]) << kGap << kGap
-      << "月建："_big5 << big5Name(r.monthBranch) << big5Name(elementOf(r.monthBranch)) << kGap
-      << kGap << "日辰："_big5 << big5Name(r.dayBranch) << big5Name(elementOf(r.dayBranch)) << '\n';
+  out << "旬空："_big5 << named(r.voids[0]) << named(r.voids[1]) << "　　月建："_big5
+      << named(r.monthBranch) << named(elementOf(r.monthBranch)) << "　　日辰："_big5
+      << named(r.dayBranch) << named(elementOf(r.dayBranch)) << '\n';
   printHexagrams(out, c, r, moving > 0);
   out << '\n';
   printTable(out, c, r);
   out << '\n';
   std::optional<int> castYear;
-  if (const auto today = dayPillarDate(c.dated)) castYear = static_cast<int>(today->year());
+  if (const auto today = dayPillarDate(c.dated)) castYear = yearMonthDay(*today).year;
   printSummary(out, r, moving, castYear);
   printTriads(out, r, castYear);
   printSelfOther(out, r);
@@ -807,7 +1007,7 @@ void printReading(std::ostream& stream, const Chart& c, const Reading& r, bool c
       out << (i == 0 ? "取法："_big5 : kIndent) << convention(i, c.dated.dayFromElevenPm).big5
           << '\n';
   } else {
-    out << "取法見 --conventions。"_big5 << '\n';
+    out << "取法見 --conventions。\n"_big5;
   }
   stream << out.view() << std::flush;
 }

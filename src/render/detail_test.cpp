@@ -166,6 +166,34 @@ TEST_F(DetailTest, TableColumnsStayAlignedWithinEightyColumns) {
   }
 }
 
+// 入墓 in the day and in moving lines: the day first, then the lines from the bottom, 、 between.
+TEST_F(DetailTest, ATombNamesTheDayAndItsLinesFromTheBottom) {
+  struct Case {
+    bool atDay;
+    std::uint8_t lines;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {false, 0b010010, "入墓：二爻、五爻"_big5},
+      {true, 0b000001, "入墓：日、初爻"_big5},
+      {true, 0, "入墓：日"_big5},
+      {false, 0b100000, "入墓：上爻"_big5},
+  };
+  const Chart chart = makeChart(kWorked, *castFromLineNumbers("877779"), {CastMethod::kLines});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(toUtf8(c.expected));
+    Reading reading = makeReading(chart);
+    reading.rows[3].primary.tomb = Tomb{BranchIndex(4), c.atDay, c.lines, false};
+    std::ostringstream out;
+    printDetail(out, chart, reading);
+    const std::string text = out.str();
+    const std::size_t at = text.find(c.expected);
+    ASSERT_NE(at, std::string::npos) << toUtf8(text);
+    // The piece ends there: no further line joins it.
+    EXPECT_NE(text.substr(at + c.expected.size(), 2), "、"_big5) << toUtf8(text);
+  }
+}
+
 TEST_F(DetailTest, HexagramLabelsAndTheStillCast) {
   const std::string all = detailOf(kWorked, "999999");
   EXPECT_NE(all.find("\n本卦：乾為天　六沖　　變卦：坤為地　六沖\n互卦：乾為天\n"_big5),

@@ -1,6 +1,8 @@
 #include "render/reading_text.h"
 
+#include <array>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <cstring>
 
 #include "calendar/sexagenary_calendar.h"
 #include "vocabulary/names.h"
@@ -9,15 +11,25 @@ namespace shiheng {
 
 namespace {
 
-// `digits` decimal digits of `value` at `at`: snprintf or a stream would cost more than the rest
-// of a line that shows a date.
+// "00" to "99", two digits at a time: snprintf or a stream would cost more than the rest of a
+// line that shows a date, and so would a division for each digit.
+constexpr auto kTwoDigits = [] {
+  std::array<char, 200> digits{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    digits[2 * n] = static_cast<char>('0' + n / 10);
+    digits[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return digits;
+}();
+
+// `digits` (an even number) decimal digits of `value` at `at`.
 void putDigits(char* text, std::size_t at, long value, std::size_t digits) {
-  for (std::size_t i = digits; i-- > 0; value /= 10)
-    text[at + i] = static_cast<char>('0' + value % 10);
+  for (std::size_t i = digits; i > 0; i -= 2, value /= 100)
+    std::memcpy(text + at + i - 2, &kTwoDigits[static_cast<std::size_t>(value % 100) * 2], 2);
 }
 
 void putIsoDate(char* text, boost::gregorian::date d) {
-  const auto ymd = d.year_month_day();
+  const YearMonthDay ymd = yearMonthDay(d);
   putDigits(text, 0, ymd.year, 4);
   text[4] = '-';
   putDigits(text, 5, ymd.month, 2);
@@ -34,15 +46,16 @@ std::string isoDate(boost::gregorian::date d) {
 }
 
 std::array<char, 19> isoTimeChars(boost::posix_time::ptime t, char between) {
-  const auto time = t.time_of_day();
+  // The seconds of the day once, where each of hours(), minutes() and seconds() divides the ticks.
+  const long seconds = t.time_of_day().total_seconds();
   std::array<char, 19> text;
   putIsoDate(text.data(), t.date());
   text[10] = between;
-  putDigits(text.data(), 11, time.hours(), 2);
+  putDigits(text.data(), 11, seconds / 3600, 2);
   text[13] = ':';
-  putDigits(text.data(), 14, time.minutes(), 2);
+  putDigits(text.data(), 14, seconds / 60 % 60, 2);
   text[16] = ':';
-  putDigits(text.data(), 17, time.seconds(), 2);
+  putDigits(text.data(), 17, seconds % 60, 2);
   return text;
 }
 

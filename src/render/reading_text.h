@@ -4,6 +4,7 @@
 #include <array>
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -116,6 +117,37 @@ void castingPieces(const Casting& casting, Form form, Put put) {
       number(casting.numbers[i]);
     }
   }
+}
+
+// A date's year, month and day from its day number, by the multiplications of Neri and
+// Schneider ("Euclidean affine functions and their application to calendar algorithms", 2022):
+// Boost's year_month_day() checks the range of each field as it makes it, and a chain of
+// divisions costs more than the rest of the line that shows the date.
+struct YearMonthDay {
+  int year;
+  int month;  // [1:12]
+  int day;    // [1:31]
+};
+inline YearMonthDay yearMonthDay(boost::gregorian::date d) {
+  // Days since 1 March of the year -32800, 82 cycles of 400 years before the year 0, so that the
+  // count stays positive and a leap day ends its year; Boost counts Julian days.
+  constexpr std::uint32_t kEras = 82;
+  const auto n = static_cast<std::uint32_t>(d.day_number() - 1721120 + 146097 * kEras);
+  // The century, and the day within it.
+  const std::uint32_t n1 = 4 * n + 3;
+  const std::uint32_t century = n1 / 146097;
+  const std::uint32_t ofCentury = n1 % 146097 / 4;
+  // The year within the century, and the day within the year (from 1 March).
+  const std::uint64_t p2 = std::uint64_t{2939745} * (4 * ofCentury + 3);
+  const auto yearOfCentury = static_cast<std::uint32_t>(p2 >> 32);
+  const std::uint32_t ofYear = static_cast<std::uint32_t>(p2) / 2939745 / 4;
+  // The month (March is 3, February 14) and the day within it.
+  const std::uint32_t n3 = 2141 * ofYear + 197913;
+  const std::uint32_t month = n3 >> 16;
+  const std::uint32_t day = (n3 & 0xFFFF) / 2141 + 1;
+  const bool january = ofYear >= 306;  // January or February: the next year's
+  return {static_cast<int>(100 * century + yearOfCentury + january) - static_cast<int>(400 * kEras),
+          static_cast<int>(january ? month - 12 : month), static_cast<int>(day)};
 }
 
 // "2024-03-05".

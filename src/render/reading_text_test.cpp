@@ -74,6 +74,19 @@ TEST(ReadingText, IsoDatesAndTimes) {
   }
 }
 
+// Every day from 1800 to 2200, through century years with a leap day (2000) and without (1900,
+// 2100), against Boost's own calendar.
+TEST(ReadingText, YearMonthDayOfEveryDayAgreesWithBoost) {
+  const boost::gregorian::date last(2200, 12, 31);
+  for (boost::gregorian::date d(1800, 1, 1); d <= last; d += boost::gregorian::days(1)) {
+    const auto expected = d.year_month_day();
+    const YearMonthDay ymd = yearMonthDay(d);
+    ASSERT_EQ(ymd.year, expected.year) << d;
+    ASSERT_EQ(ymd.month, expected.month.as_number()) << d;
+    ASSERT_EQ(ymd.day, expected.day.as_number()) << d;
+  }
+}
+
 TEST(ReadingText, StemBranchesAndTheNoteBeforeMidnight) {
   EXPECT_EQ(stemBranchText({StemIndex(9), BranchIndex(11)}, Form::traditional), "癸亥");
   EXPECT_EQ(stemBranchText({StemIndex(0), BranchIndex(0)}, Form::big5), "甲子"_big5);
