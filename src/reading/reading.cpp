@@ -536,17 +536,13 @@ void readSummary(const Chart& chart, const CastDay& castDay, Reading& r) {
   r.outerChange =
       trigramChange(outerTrigram(chart.primary.pattern), outerTrigram(chart.changed.pattern));
 
-  // The void branches that a line holds, found first so that the list is sized once.
-  std::array<bool, 2> held{};
-  for (std::size_t i = 0; i < held.size(); ++i)
-    for (const RowReading& rr : r.rows)
-      held[i] = held[i] || rr.primary.branch == r.voids[i] ||
-                (rr.moving && rr.changed.branch == r.voids[i]) ||
-                (rr.hidden && rr.hidden->branch == r.voids[i]);
-  r.voidTiming.reserve(static_cast<std::size_t>(std::count(held.begin(), held.end(), true)));
-  for (std::size_t i = 0; i < held.size(); ++i) {
-    if (!held[i]) continue;
-    const BranchIndex v = r.voids[i];
+  // The void branches that a line holds.
+  for (const BranchIndex v : r.voids) {
+    const bool held = std::any_of(r.rows.begin(), r.rows.end(), [&](const RowReading& rr) {
+      return rr.primary.branch == v || (rr.moving && rr.changed.branch == v) ||
+             (rr.hidden && rr.hidden->branch == v);
+    });
+    if (!held) continue;
     const VoidDays d = voidDays(castDay.pillar, v);
     std::optional<WhenDay> clash;
     if (d.clash) clash = castDay.after(*d.clash);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <boost/container/static_vector.hpp>
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <optional>
 #include <vector>
@@ -113,8 +114,8 @@ struct Reading {
   BranchIndex monthBranch, dayBranch;
   std::array<RowReading, 6> rows;  // by chart row, top line first
   HexagramReading primary, changed;
-  BranchIndex body;            // 卦身
-  std::vector<int> bodyLines;  // the primary lines carrying it, bottom first
+  BranchIndex body;                                   // 卦身
+  boost::container::static_vector<int, 6> bodyLines;  // the primary lines carrying it, bottom first
   SpiritBranches spirits;
   int marginMinutes = kDefaultMarginMinutes;
   std::vector<NearBoundary> nearBoundaries;
@@ -122,11 +123,11 @@ struct Reading {
   std::optional<StemBranch> dayFromElevenPm;
 
   std::optional<UseGodReading> useGod;  // with --use
-  std::vector<Triad> triads;
+  Triads triads;
   std::optional<Movement> movement;
   std::optional<ClashHarmonyChange> clashHarmonyChange;
   std::optional<Change> innerChange, outerChange;  // the trigrams' 反吟 and 伏吟
-  std::vector<VoidTiming> voidTiming;
+  boost::container::static_vector<VoidTiming, 2> voidTiming;
   SelfOther selfOther;
 
   TextChoice text;                         // which of the classic's words to read

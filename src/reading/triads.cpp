@@ -69,9 +69,9 @@ std::optional<Triad> waitingTriad(const TriadBranches& t, std::span<const TriadB
         const std::array<const TriadBranch*, 2> picked{&x, &y};
         if (conflict(x, y) || stillCount(picked) > 1 || movingCount(picked) < 1) continue;
         // In the triad's own order, 長生 帝旺 墓.
-        std::vector<TriadBranch> branches{x, y};
-        if (missing == 1) std::swap(branches[0], branches[1]);
-        return Triad{t.element, false, gone, std::move(branches), std::nullopt, std::nullopt, {}};
+        Triad waiting{t.element, false, gone, {x, y}, std::nullopt, std::nullopt, {}};
+        if (missing == 1) std::swap(waiting.branches[0], waiting.branches[1]);
+        return waiting;
       }
     }
   }
@@ -80,8 +80,8 @@ std::optional<Triad> waitingTriad(const TriadBranches& t, std::span<const TriadB
 
 }  // namespace
 
-std::vector<Triad> triads(std::span<const TriadBranch> sources) {
-  std::vector<Triad> out;
+Triads triads(std::span<const TriadBranch> sources) {
+  Triads out;
   // Only a triad of which all three branches are supplied can be full, and only one of which two
   // are can wait: the others are passed over without a search.
   const BranchSet all = supplied(sources);
