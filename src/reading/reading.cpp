@@ -351,8 +351,7 @@ void readBookTags(const Chart& chart, const MovingRows& rows, Reading& r) {
   for (int line = 1; line <= 6; ++line) {
     const std::size_t row = rowOf(line);
     if (!r.rows[row].moving) continue;
-    moving.branches[static_cast<std::size_t>(line)] = r.rows[row].primary.branch;
-    moving.ghost[static_cast<std::size_t>(line)] = chart.primaryKin[row] == Relative::kOfficial;
+    moving.add(line, r.rows[row].primary.branch, chart.primaryKin[row] == Relative::kOfficial);
   }
   const int self = chart.primary.shiYing.self;
   for (int line = 1; line <= 6; ++line) {
