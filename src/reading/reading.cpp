@@ -156,29 +156,20 @@ Ability abilityOf(const Reading& r, const MovingRows& moving, const LineReading&
 // Roles towards the use god's element, whether each 原神 and 忌神 can act, and the use god's own
 // line or hidden spirit marked.
 void readRoles(Reading& r, const MovingRows& moving, UseGodReading& u) {
-  // Each line and hidden spirit, bottom first: the line, its row (6 for a hidden spirit).
-  const auto forEachLine = [&](auto visit) {
-    for (int line = 1; line <= 6; ++line) {
-      const std::size_t row = rowOf(line);
-      RowReading& rr = r.rows[row];
-      visit(rr.primary, row, line, false);
-      if (rr.hidden) visit(*rr.hidden, std::size_t{6}, line, true);
-    }
-  };
-  // The roles first, so that each list is sized once.
-  std::size_t sources = 0, taboos = 0;
-  forEachLine([&](LineReading& l, std::size_t, int, bool) {
-    l.role = roleOf(u.element, l.element);
-    sources += l.role == Role::kSource;
-    taboos += l.role == Role::kTaboo;
-  });
-  u.sources.reserve(sources);
-  u.taboos.reserve(taboos);
-  forEachLine([&](LineReading& l, std::size_t own, int line, bool hidden) {
-    if (l.role != Role::kSource && l.role != Role::kTaboo) return;
-    l.able = abilityOf(r, moving, l, own, u.element, *l.role);
-    (l.role == Role::kSource ? u.sources : u.taboos).push_back({line, hidden, l.able->able});
-  });
+  // Each line and hidden spirit, bottom first.
+  for (int line = 1; line <= 6; ++line) {
+    const std::size_t row = rowOf(line);
+    RowReading& rr = r.rows[row];
+    // The line, its row (6 for a hidden spirit).
+    const auto read = [&](LineReading& l, std::size_t own, bool hidden) {
+      l.role = roleOf(u.element, l.element);
+      if (l.role != Role::kSource && l.role != Role::kTaboo) return;
+      l.able = abilityOf(r, moving, l, own, u.element, *l.role);
+      (l.role == Role::kSource ? u.sources : u.taboos).push_back({line, hidden, l.able->able});
+    };
+    read(rr.primary, row, false);
+    if (rr.hidden) read(*rr.hidden, std::size_t{6}, true);
+  }
   if (!u.line) return;
   RowReading& at = r.rows[rowOf(*u.line)];
   LineReading& use = u.hidden ? *at.hidden : at.primary;

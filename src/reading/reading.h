@@ -67,6 +67,9 @@ struct RoleLine {
   bool able = false;
 };
 
+// The 原神 or the 忌神, kept in place: a line and a hidden spirit on each row at most.
+using RoleLines = boost::container::static_vector<RoleLine, 12>;
+
 // The use god (用神) that --use names, and the facts around it.
 struct UseGodReading {
   UseWho who{};
@@ -82,7 +85,7 @@ struct UseGodReading {
   std::vector<int> generatedBy, controlledBy;    // the lines moving openly that do so, bottom first
   bool sourceMoves = false, tabooMoves = false;  // a 原神 or a 忌神 moves openly
   bool enemyMoves = false;                       // a 仇神 moves openly
-  std::vector<RoleLine> sources, taboos;         // the 原神 and 忌神, bottom first
+  RoleLines sources, taboos;                     // the 原神 and 忌神, bottom first
   bool rootless = false;  // month-broken and controlled by the day: no 原神 can raise it
   // 應期: the branches the timing rules point to, each with its next day, month and year.
   std::vector<WhenBranch> when;
