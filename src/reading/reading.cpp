@@ -93,9 +93,11 @@ struct Rows {
   }
 };
 
-// The rows that move openly, and those that also stir (暗動).
+// The rows that move openly, and those that also stir (暗動); and by element, the rows moving
+// openly that generate it or share it, asked of every line, its changed line and its hidden spirit.
 struct MovingRows {
   Rows open, stirring;
+  std::array<Rows, 5> helping;
 };
 
 MovingRows movingRows(const Reading& r) {
@@ -104,6 +106,14 @@ MovingRows movingRows(const Reading& r) {
     if (r.rows[row].moving) m.open.bits |= 1u << row;
     if (stirs(r.rows[row])) m.stirring.bits |= 1u << row;
   }
+  m.open.forEach([&](std::size_t row) {
+    const ElementIndex moved = r.rows[row].primary.element;
+    for (int e = 0; e < ElementIndex::kSize; ++e) {
+      const ElementIndex helped(e);
+      if (moved == helped || generates(moved, helped))
+        m.helping[static_cast<std::size_t>(e)].bits |= 1u << row;
+    }
+  });
   return m;
 }
 
@@ -324,11 +334,8 @@ TriadSources triadSources(const Chart& chart, const Reading& r) {
 // ---- The book's further tags: true and false breaks and voids, combinations, 沖散, tombs
 
 // A line that moves openly, on another row, generates the element or shares it.
-bool movingHelps(const Reading& r, const MovingRows& moving, std::size_t row, ElementIndex e) {
-  return moving.open.without(row).any([&](std::size_t other) {
-    const ElementIndex m = r.rows[other].primary.element;
-    return m == e || generates(m, e);
-  });
+bool movingHelps(const MovingRows& moving, std::size_t row, ElementIndex e) {
+  return moving.helping[static_cast<std::size_t>(e.place())].without(row).bits != 0;
 }
 
 bool combinedByMoving(const Reading& r, const MovingRows& moving, std::size_t row) {
@@ -350,7 +357,7 @@ void readBookTags(const Chart& chart, const MovingRows& rows, Reading& r) {
     RowReading& rr = r.rows[row];
     // A changed line or a hidden spirit does not move of itself.
     const auto read = [&](LineReading& l, bool moves, bool holdsSelf) {
-      const bool helped = movingHelps(r, rows, row, l.element);
+      const bool helped = movingHelps(rows, row, l.element);
       l.trueVoid = l.isVoid && trueVoid(l, moves, helped);
       // A day that clashes the line does not help it, though 丑未 and 辰戌 share their element.
       const bool dayHelps = helps(l.day) && !l.day.has(Tag::kClashes);
@@ -451,7 +458,7 @@ TimingFacts timingFacts(const Chart& chart, const Context& c, const MovingRows& 
     f.tomb = l.tomb->branch;
   else if (f.change.has(Change::kToTomb))
     f.tomb = tombOf(e);
-  f.movingHelps = movingHelps(r, moving, row, e);
+  f.movingHelps = movingHelps(moving, row, e);
   f.joined = moving.open.without(row).any(
       [&](std::size_t other) { return r.rows[other].primary.element == e; });
   if (l.day.has(Tag::kControls)) f.controllers.push_back({r.dayBranch, 0, false});
