@@ -32,8 +32,9 @@ struct CastDay {
   }
 };
 
-LineReading readLine(const Context& c, BranchIndex branch) {
-  LineReading r;
+// Into `r`, a line not yet read, in place: the reading holds fifteen lines or more, each else built
+// and then copied.
+void readLine(const Context& c, BranchIndex branch, LineReading& r) {
   r.branch = branch;
   r.element = elementOf(branch);
   r.isVoid = branch == c.voids[0] || branch == c.voids[1];
@@ -43,7 +44,6 @@ LineReading readLine(const Context& c, BranchIndex branch) {
   r.growth = growth(r.element, c.day);
   r.monthBroken = clashes(branch, c.month);
   r.spirits = c.spiritsOn[static_cast<std::size_t>(branch.place())];
-  return r;
 }
 
 std::array<BranchIndex, 6> branchesOf(const std::array<StemBranch, 6>& lines) {
@@ -430,7 +430,10 @@ TimingFacts timingFacts(const Chart& chart, const Context& c, const MovingRows& 
     }
     f.combined = !l.combination.empty();
   } else {
-    l = u.hidden ? *r.rows[row].hidden : readLine(c, f.branch);
+    if (u.hidden)
+      l = *r.rows[row].hidden;
+    else
+      readLine(c, f.branch, l);
     f.combined = l.month.has(Tag::kCombines) || l.day.has(Tag::kCombines);
     for (const RowReading& rr : r.rows)
       f.combined = f.combined || (rr.moving && combines(rr.primary.branch, f.branch));
@@ -566,8 +569,8 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
   for (std::size_t row = 0; row < 6; ++row) {
     RowReading& rr = r.rows[row];
     const BranchIndex b1 = chart.primaryLines[row].branch, b2 = chart.changedLines[row].branch;
-    rr.primary = readLine(c, b1);
-    rr.changed = readLine(c, b2);
+    readLine(c, b1, rr.primary);
+    readLine(c, b2, rr.changed);
     rr.moving = chart.cast.lines[row].moving();
     if (rr.moving) {
       rr.change = changes(b1, b2, c.voids, c.month);
@@ -584,7 +587,7 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
       rr.primary.dayBroken = !rr.primary.hiddenMoving;
     }
     if (chart.hidden[row]) {
-      rr.hidden = readLine(c, chart.pureLines[row].branch);
+      readLine(c, chart.pureLines[row].branch, rr.hidden.emplace());
       rr.flying = flying(rr.primary.element, rr.hidden->element);
     }
   }
