@@ -2,7 +2,8 @@
 # Installs the Debian packages that the given purpose needs, when any is missing.
 #   scripts/deps.sh build|run|test|bench|de431
 set -euo pipefail
-packages=(g++ make cmake libboost-date-time-dev liberfa-dev nlohmann-json3-dev libcli11-dev
+# libboost-dev: Boost.Container's in-place lists (static_vector), headers only.
+packages=(g++ make cmake libboost-date-time-dev libboost-dev liberfa-dev nlohmann-json3-dev libcli11-dev
   libsqlite3-dev tzdata scdoc)
 case "${1:-build}" in
   build | run) ;;

@@ -81,11 +81,17 @@ struct Tomb {
   BranchIndex opener() const { return openerOf(branch); }
 };
 
-// `movingBranches` and `movingGhost` by line, 1 at the bottom (index 0 unused): the branch of each
-// line that moves openly, and whether it is a 官鬼.
+// The lines that move openly, as masks (bit n - 1 for line n): those on each branch, and those
+// that are 官鬼. A line's tomb is then one lookup, not a walk of the six lines.
 struct MovingLines {
-  std::array<std::optional<BranchIndex>, 7> branches{};
-  std::array<bool, 7> ghost{};
+  std::array<std::uint8_t, 12> on{};  // by the branch's place
+  std::uint8_t ghosts = 0;
+
+  constexpr void add(int line, BranchIndex b, bool ghost) {
+    const auto bit = static_cast<std::uint8_t>(1u << (line - 1));
+    on[static_cast<std::size_t>(b.place())] |= bit;
+    if (ghost) ghosts |= bit;
+  }
 };
 
 constexpr std::optional<Tomb> tomb(BranchIndex line, int lineNumber, bool holdsSelf,
@@ -93,11 +99,9 @@ constexpr std::optional<Tomb> tomb(BranchIndex line, int lineNumber, bool holdsS
   Tomb t{tombOf(elementOf(line))};
   if (t.branch == line) return std::nullopt;
   t.atDay = day == t.branch;
-  for (int n = 1; n <= 6; ++n) {
-    if (n == lineNumber || moving.branches[static_cast<std::size_t>(n)] != t.branch) continue;
-    t.lines = static_cast<std::uint8_t>(t.lines | (1u << (n - 1)));
-    if (holdsSelf && moving.ghost[static_cast<std::size_t>(n)]) t.withGhost = true;
-  }
+  t.lines = static_cast<std::uint8_t>(moving.on[static_cast<std::size_t>(t.branch.place())] &
+                                      ~(1u << (lineNumber - 1)));
+  t.withGhost = holdsSelf && (t.lines & moving.ghosts) != 0;
   if (!t.atDay && t.lines == 0) return std::nullopt;
   return t;
 }

@@ -97,9 +97,8 @@ TEST(BookTagsTest, ScatteredByTheDay) {
 // 世 in a moving 官鬼 is 隨鬼入墓; the clash of the tomb opens it.
 TEST(BookTagsTest, Tombs) {
   MovingLines moving;
-  moving.branches[3] = branch("辰");  // a moving 辰 on 三爻, 官鬼
-  moving.ghost[3] = true;
-  moving.branches[5] = branch("未");  // a moving 未 on 五爻
+  moving.add(3, branch("辰"), true);   // a moving 辰 on 三爻, 官鬼
+  moving.add(5, branch("未"), false);  // a moving 未 on 五爻
   struct Case {
     const char* rule;
     const char* line;
@@ -114,6 +113,7 @@ TEST(BookTagsTest, Tombs) {
       {"世爻水墓於動官鬼：隨鬼入墓", "子", 2, true, "寅", "辰 3 隨鬼 開戌"},
       {"墓於日又墓於動爻", "亥", 4, false, "辰", "辰 日 3 開戌"},
       {"木墓於動爻未", "寅", 1, false, "子", "未 5 開丑"},
+      {"三爻之伏神或變爻不墓於本爻之動辰", "子", 3, false, "寅", "-"},
       {"不墓於己", "辰", 3, false, "寅", "-"},
       {"土墓於辰，辰日臨之非墓", "辰", 6, false, "辰", "-"},
       {"金墓於丑，無丑", "酉", 6, false, "子", "-"},

@@ -32,8 +32,9 @@ struct CastDay {
   }
 };
 
-LineReading readLine(const Context& c, BranchIndex branch) {
-  LineReading r;
+// Into `r`, a line not yet read, in place: the reading holds fifteen lines or more, each else built
+// and then copied.
+void readLine(const Context& c, BranchIndex branch, LineReading& r) {
   r.branch = branch;
   r.element = elementOf(branch);
   r.isVoid = branch == c.voids[0] || branch == c.voids[1];
@@ -43,7 +44,6 @@ LineReading readLine(const Context& c, BranchIndex branch) {
   r.growth = growth(r.element, c.day);
   r.monthBroken = clashes(branch, c.month);
   r.spirits = c.spiritsOn[static_cast<std::size_t>(branch.place())];
-  return r;
 }
 
 std::array<BranchIndex, 6> branchesOf(const std::array<StemBranch, 6>& lines) {
@@ -93,9 +93,11 @@ struct Rows {
   }
 };
 
-// The rows that move openly, and those that also stir (暗動).
+// The rows that move openly, and those that also stir (暗動); and by element, the rows moving
+// openly that generate it or share it, asked of every line, its changed line and its hidden spirit.
 struct MovingRows {
   Rows open, stirring;
+  std::array<Rows, 5> helping;
 };
 
 MovingRows movingRows(const Reading& r) {
@@ -104,6 +106,14 @@ MovingRows movingRows(const Reading& r) {
     if (r.rows[row].moving) m.open.bits |= 1u << row;
     if (stirs(r.rows[row])) m.stirring.bits |= 1u << row;
   }
+  m.open.forEach([&](std::size_t row) {
+    const ElementIndex moved = r.rows[row].primary.element;
+    for (int e = 0; e < ElementIndex::kSize; ++e) {
+      const ElementIndex helped(e);
+      if (moved == helped || generates(moved, helped))
+        m.helping[static_cast<std::size_t>(e)].bits |= 1u << row;
+    }
+  });
   return m;
 }
 
@@ -156,29 +166,20 @@ Ability abilityOf(const Reading& r, const MovingRows& moving, const LineReading&
 // Roles towards the use god's element, whether each 原神 and 忌神 can act, and the use god's own
 // line or hidden spirit marked.
 void readRoles(Reading& r, const MovingRows& moving, UseGodReading& u) {
-  // Each line and hidden spirit, bottom first: the line, its row (6 for a hidden spirit).
-  const auto forEachLine = [&](auto visit) {
-    for (int line = 1; line <= 6; ++line) {
-      const std::size_t row = rowOf(line);
-      RowReading& rr = r.rows[row];
-      visit(rr.primary, row, line, false);
-      if (rr.hidden) visit(*rr.hidden, std::size_t{6}, line, true);
-    }
-  };
-  // The roles first, so that each list is sized once.
-  std::size_t sources = 0, taboos = 0;
-  forEachLine([&](LineReading& l, std::size_t, int, bool) {
-    l.role = roleOf(u.element, l.element);
-    sources += l.role == Role::kSource;
-    taboos += l.role == Role::kTaboo;
-  });
-  u.sources.reserve(sources);
-  u.taboos.reserve(taboos);
-  forEachLine([&](LineReading& l, std::size_t own, int line, bool hidden) {
-    if (l.role != Role::kSource && l.role != Role::kTaboo) return;
-    l.able = abilityOf(r, moving, l, own, u.element, *l.role);
-    (l.role == Role::kSource ? u.sources : u.taboos).push_back({line, hidden, l.able->able});
-  });
+  // Each line and hidden spirit, bottom first.
+  for (int line = 1; line <= 6; ++line) {
+    const std::size_t row = rowOf(line);
+    RowReading& rr = r.rows[row];
+    // The line, its row (6 for a hidden spirit).
+    const auto read = [&](LineReading& l, std::size_t own, bool hidden) {
+      l.role = roleOf(u.element, l.element);
+      if (l.role != Role::kSource && l.role != Role::kTaboo) return;
+      l.able = abilityOf(r, moving, l, own, u.element, *l.role);
+      (l.role == Role::kSource ? u.sources : u.taboos).push_back({line, hidden, l.able->able});
+    };
+    read(rr.primary, row, false);
+    if (rr.hidden) read(*rr.hidden, std::size_t{6}, true);
+  }
   if (!u.line) return;
   RowReading& at = r.rows[rowOf(*u.line)];
   LineReading& use = u.hidden ? *at.hidden : at.primary;
@@ -333,11 +334,8 @@ TriadSources triadSources(const Chart& chart, const Reading& r) {
 // ---- The book's further tags: true and false breaks and voids, combinations, 沖散, tombs
 
 // A line that moves openly, on another row, generates the element or shares it.
-bool movingHelps(const Reading& r, const MovingRows& moving, std::size_t row, ElementIndex e) {
-  return moving.open.without(row).any([&](std::size_t other) {
-    const ElementIndex m = r.rows[other].primary.element;
-    return m == e || generates(m, e);
-  });
+bool movingHelps(const MovingRows& moving, std::size_t row, ElementIndex e) {
+  return moving.helping[static_cast<std::size_t>(e.place())].without(row).bits != 0;
 }
 
 bool combinedByMoving(const Reading& r, const MovingRows& moving, std::size_t row) {
@@ -351,8 +349,7 @@ void readBookTags(const Chart& chart, const MovingRows& rows, Reading& r) {
   for (int line = 1; line <= 6; ++line) {
     const std::size_t row = rowOf(line);
     if (!r.rows[row].moving) continue;
-    moving.branches[static_cast<std::size_t>(line)] = r.rows[row].primary.branch;
-    moving.ghost[static_cast<std::size_t>(line)] = chart.primaryKin[row] == Relative::kOfficial;
+    moving.add(line, r.rows[row].primary.branch, chart.primaryKin[row] == Relative::kOfficial);
   }
   const int self = chart.primary.shiYing.self;
   for (int line = 1; line <= 6; ++line) {
@@ -360,7 +357,7 @@ void readBookTags(const Chart& chart, const MovingRows& rows, Reading& r) {
     RowReading& rr = r.rows[row];
     // A changed line or a hidden spirit does not move of itself.
     const auto read = [&](LineReading& l, bool moves, bool holdsSelf) {
-      const bool helped = movingHelps(r, rows, row, l.element);
+      const bool helped = movingHelps(rows, row, l.element);
       l.trueVoid = l.isVoid && trueVoid(l, moves, helped);
       // A day that clashes the line does not help it, though 丑未 and 辰戌 share their element.
       const bool dayHelps = helps(l.day) && !l.day.has(Tag::kClashes);
@@ -433,7 +430,10 @@ TimingFacts timingFacts(const Chart& chart, const Context& c, const MovingRows& 
     }
     f.combined = !l.combination.empty();
   } else {
-    l = u.hidden ? *r.rows[row].hidden : readLine(c, f.branch);
+    if (u.hidden)
+      l = *r.rows[row].hidden;
+    else
+      readLine(c, f.branch, l);
     f.combined = l.month.has(Tag::kCombines) || l.day.has(Tag::kCombines);
     for (const RowReading& rr : r.rows)
       f.combined = f.combined || (rr.moving && combines(rr.primary.branch, f.branch));
@@ -461,7 +461,7 @@ TimingFacts timingFacts(const Chart& chart, const Context& c, const MovingRows& 
     f.tomb = l.tomb->branch;
   else if (f.change.has(Change::kToTomb))
     f.tomb = tombOf(e);
-  f.movingHelps = movingHelps(r, moving, row, e);
+  f.movingHelps = movingHelps(moving, row, e);
   f.joined = moving.open.without(row).any(
       [&](std::size_t other) { return r.rows[other].primary.element == e; });
   if (l.day.has(Tag::kControls)) f.controllers.push_back({r.dayBranch, 0, false});
@@ -536,17 +536,13 @@ void readSummary(const Chart& chart, const CastDay& castDay, Reading& r) {
   r.outerChange =
       trigramChange(outerTrigram(chart.primary.pattern), outerTrigram(chart.changed.pattern));
 
-  // The void branches that a line holds, found first so that the list is sized once.
-  std::array<bool, 2> held{};
-  for (std::size_t i = 0; i < held.size(); ++i)
-    for (const RowReading& rr : r.rows)
-      held[i] = held[i] || rr.primary.branch == r.voids[i] ||
-                (rr.moving && rr.changed.branch == r.voids[i]) ||
-                (rr.hidden && rr.hidden->branch == r.voids[i]);
-  r.voidTiming.reserve(static_cast<std::size_t>(std::count(held.begin(), held.end(), true)));
-  for (std::size_t i = 0; i < held.size(); ++i) {
-    if (!held[i]) continue;
-    const BranchIndex v = r.voids[i];
+  // The void branches that a line holds.
+  for (const BranchIndex v : r.voids) {
+    const bool held = std::any_of(r.rows.begin(), r.rows.end(), [&](const RowReading& rr) {
+      return rr.primary.branch == v || (rr.moving && rr.changed.branch == v) ||
+             (rr.hidden && rr.hidden->branch == v);
+    });
+    if (!held) continue;
     const VoidDays d = voidDays(castDay.pillar, v);
     std::optional<WhenDay> clash;
     if (d.clash) clash = castDay.after(*d.clash);
@@ -573,8 +569,8 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
   for (std::size_t row = 0; row < 6; ++row) {
     RowReading& rr = r.rows[row];
     const BranchIndex b1 = chart.primaryLines[row].branch, b2 = chart.changedLines[row].branch;
-    rr.primary = readLine(c, b1);
-    rr.changed = readLine(c, b2);
+    readLine(c, b1, rr.primary);
+    readLine(c, b2, rr.changed);
     rr.moving = chart.cast.lines[row].moving();
     if (rr.moving) {
       rr.change = changes(b1, b2, c.voids, c.month);
@@ -591,7 +587,7 @@ Reading makeReading(const Chart& chart, int marginMinutes, std::optional<UseWho>
       rr.primary.dayBroken = !rr.primary.hiddenMoving;
     }
     if (chart.hidden[row]) {
-      rr.hidden = readLine(c, chart.pureLines[row].branch);
+      readLine(c, chart.pureLines[row].branch, rr.hidden.emplace());
       rr.flying = flying(rr.primary.element, rr.hidden->element);
     }
   }

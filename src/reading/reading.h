@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <boost/container/static_vector.hpp>
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <optional>
 #include <vector>
@@ -66,6 +67,9 @@ struct RoleLine {
   bool able = false;
 };
 
+// The 原神 or the 忌神, kept in place: a line and a hidden spirit on each row at most.
+using RoleLines = boost::container::static_vector<RoleLine, 12>;
+
 // The use god (用神) that --use names, and the facts around it.
 struct UseGodReading {
   UseWho who{};
@@ -81,7 +85,7 @@ struct UseGodReading {
   std::vector<int> generatedBy, controlledBy;    // the lines moving openly that do so, bottom first
   bool sourceMoves = false, tabooMoves = false;  // a 原神 or a 忌神 moves openly
   bool enemyMoves = false;                       // a 仇神 moves openly
-  std::vector<RoleLine> sources, taboos;         // the 原神 and 忌神, bottom first
+  RoleLines sources, taboos;                     // the 原神 and 忌神, bottom first
   bool rootless = false;  // month-broken and controlled by the day: no 原神 can raise it
   // 應期: the branches the timing rules point to, each with its next day, month and year.
   std::vector<WhenBranch> when;
@@ -113,8 +117,8 @@ struct Reading {
   BranchIndex monthBranch, dayBranch;
   std::array<RowReading, 6> rows;  // by chart row, top line first
   HexagramReading primary, changed;
-  BranchIndex body;            // 卦身
-  std::vector<int> bodyLines;  // the primary lines carrying it, bottom first
+  BranchIndex body;                                   // 卦身
+  boost::container::static_vector<int, 6> bodyLines;  // the primary lines carrying it, bottom first
   SpiritBranches spirits;
   int marginMinutes = kDefaultMarginMinutes;
   std::vector<NearBoundary> nearBoundaries;
@@ -122,11 +126,11 @@ struct Reading {
   std::optional<StemBranch> dayFromElevenPm;
 
   std::optional<UseGodReading> useGod;  // with --use
-  std::vector<Triad> triads;
+  Triads triads;
   std::optional<Movement> movement;
   std::optional<ClashHarmonyChange> clashHarmonyChange;
   std::optional<Change> innerChange, outerChange;  // the trigrams' 反吟 and 伏吟
-  std::vector<VoidTiming> voidTiming;
+  boost::container::static_vector<VoidTiming, 2> voidTiming;
   SelfOther selfOther;
 
   TextChoice text;                         // which of the classic's words to read

@@ -77,7 +77,7 @@ TEST_F(ReadingTest, WorkedExample) {
   EXPECT_EQ(r.rows[4].flying, Flying::kFlyingGenerates);
 
   EXPECT_EQ(nameOf(r.body), "午");
-  EXPECT_EQ(r.bodyLines, std::vector<int>{4});
+  EXPECT_EQ(r.bodyLines, decltype(r.bodyLines){4});
   EXPECT_FALSE(r.primary.clash || r.primary.harmony || r.changed.clash || r.changed.harmony);
   EXPECT_EQ(nameOf(r.voids[0]), "戌");
   EXPECT_EQ(nameOf(r.monthBranch), "寅");

@@ -192,8 +192,9 @@ constexpr std::array<Rule, kTimingRuleCount> kRules{
 
 std::vector<WhenBranch> whenBranches(const TimingFacts& f) {
   // Gathered by the branch's place, each with the count of rules that name it: a list searched
-  // for each branch named, then sorted, cost more than the rules.
-  std::array<std::vector<TimingCause>, 12> causes;
+  // for each branch named, then sorted, cost more than the rules. Each is built where it is
+  // gathered and copied out once: a new one made in the list would be cleared whole first.
+  std::array<WhenBranch, 12> byPlace;
   std::array<int, 12> rules{};
   std::array<BranchIndex, 12> named;  // in the order first named
   std::size_t count = 0;
@@ -201,10 +202,10 @@ std::vector<WhenBranch> whenBranches(const TimingFacts& f) {
     const auto rule = static_cast<TimingRule>(r);
     for (const NamedBranch& n : kRules[r](f)) {
       const auto b = static_cast<std::size_t>(n.branch.place());
-      std::vector<TimingCause>& at = causes[b];
+      TimingCauses& at = byPlace[b].causes;
       if (at.empty()) {
         named[count++] = n.branch;
-        at.reserve(4);
+        byPlace[b].branch = n.branch;
       }
       const TimingCause cause{rule, n.line};
       if (std::find(at.begin(), at.end(), cause) != at.end()) continue;
@@ -222,8 +223,7 @@ std::vector<WhenBranch> whenBranches(const TimingFacts& f) {
   std::vector<WhenBranch> when;
   when.reserve(count);
   for (std::size_t i = 0; i < count; ++i)
-    when.push_back(WhenBranch{
-        named[i], std::move(causes[static_cast<std::size_t>(named[i].place())]), {}, {}, {}});
+    when.push_back(byPlace[static_cast<std::size_t>(named[i].place())]);
   return when;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <boost/container/static_vector.hpp>
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <cstdint>
 #include <functional>
@@ -53,9 +54,15 @@ struct WhenYear {
   std::optional<boost::gregorian::date> from;  // the day of its 立春
 };
 
+// The causes of one branch, kept in place: a list on the heap for each branch cost half of
+// gathering them. A cause is listed once; five rules read several lines (the controllers, the
+// 原神 and the waiting members, each of lines 0 to 6), the hidden spirit's two, the others one.
+inline constexpr std::size_t kMaxTimingCauses = 5 * 7 + 2 + (kTimingRuleCount - 6);
+using TimingCauses = boost::container::static_vector<TimingCause, kMaxTimingCauses>;
+
 struct WhenBranch {
   BranchIndex branch;
-  std::vector<TimingCause> causes;  // in the chapter's order
+  TimingCauses causes;  // in the chapter's order
   WhenDay day;
   WhenMonth month;
   std::optional<WhenYear> year;  // none when the chart does not know the year
@@ -69,6 +76,10 @@ struct TimingLine {
   int line = 0;
   bool moving = false;  // moves openly or is stirred by the day (暗動)
 };
+
+// Lines kept in place, at most `n`: the facts are gathered anew for every reading.
+template <std::size_t n>
+using TimingLines = boost::container::static_vector<TimingLine, n>;
 
 // What the rules weigh. For a hidden use god, its own branch and the line it hides under; for a
 // month or day use god, that branch and line 0.
@@ -89,13 +100,14 @@ struct TimingFacts {
   BranchIndex monthBranch;
   bool isVoid = false;
   StemBranch dayPillar;                     // whose decade the void is of
-  std::vector<TimingLine> controllers;      // the day and the moving lines that control it
+  TimingLines<7> controllers;               // the day and the moving lines that control it
   bool selfVoid = false, selfWeak = false;  // 世: void (not filled), 休囚死 by the month
-  std::vector<TimingLine> sources;          // the 原神 lines
+  TimingLines<6> sources;                   // the 原神 lines
   std::optional<TimingLine> flying;         // the flying line of a hidden use god
-  std::vector<BranchIndex> triadMissing;    // of waiting triads that hold or generate it
-  std::vector<TimingLine> triadCompleting;  // the day that completes such a full triad, and the
-                                            // member that waits
+  // Of waiting triads that hold or generate it, one a triad at most.
+  boost::container::static_vector<BranchIndex, 4> triadMissing;
+  TimingLines<12> triadCompleting;  // the day that completes such a full triad, and the member
+                                    // that waits; three members wait at most in each of four
 };
 
 // A branch that a rule names, and the line the rule reads.

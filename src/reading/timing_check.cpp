@@ -21,7 +21,7 @@ void TimingTally::add(const TimingCheck& check) {
   ++checked;
   bool any = false;
   for (std::size_t unit = 0; unit < check.size(); ++unit) {
-    const std::vector<TimingCause>& causes = check[unit].causes;
+    const TimingCauses& causes = check[unit].causes;
     if (causes.empty()) continue;
     any = true;
     ++listed[unit];

@@ -18,9 +18,9 @@ enum class OutcomeUnit : std::uint8_t { kDay, kMonth, kYear };
 inline constexpr int kOutcomeUnitCount = 3;
 
 struct HeldBranch {
-  StemBranch pillar;                // the date's pillar
-  std::vector<TimingCause> causes;  // the rules that list its branch, in the chapter's order;
-                                    // empty when the timing does not list it
+  StemBranch pillar;    // the date's pillar
+  TimingCauses causes;  // the rules that list its branch, in the chapter's order;
+                        // empty when the timing does not list it
 };
 
 // By OutcomeUnit.

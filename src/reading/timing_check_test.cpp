@@ -27,7 +27,7 @@ const std::vector<WhenBranch> kWhen = {
 TEST(TimingCheckTest, EachPillarHoldsTheRulesOfItsBranchOrNone) {
   struct Case {
     std::string_view day, month, year;
-    std::vector<std::vector<TimingCause>> causes;  // day, month, year
+    std::vector<TimingCauses> causes;  // day, month, year
   };
   const Case cases[] = {
       {"甲寅"_big5, "丁卯"_big5, "甲辰"_big5, {kWhen[0].causes, {}, {}}},

@@ -40,8 +40,9 @@ int suppliedOf(const TriadBranches& t, BranchSet supplied) {
 }
 
 // The sources are searched in their order of preference, in place: gathering those of each
-// branch first would cost more than the rest of the reading.
-std::optional<Triad> fullTriad(const TriadBranches& t, std::span<const TriadBranch> sources) {
+// branch first would cost more than the rest of the reading. A triad found is added to `out`
+// where it is made, not made apart and copied.
+bool addFullTriad(const TriadBranches& t, std::span<const TriadBranch> sources, Triads& out) {
   for (const TriadBranch& x : sources) {
     if (x.branch != t.branches[0]) continue;
     for (const TriadBranch& y : sources) {
@@ -50,49 +51,48 @@ std::optional<Triad> fullTriad(const TriadBranches& t, std::span<const TriadBran
         if (z.branch != t.branches[2]) continue;
         const std::array<const TriadBranch*, 3> picked{&x, &y, &z};
         if (stillCount(picked) > 1 || movingCount(picked) < 2) continue;
-        return Triad{t.element, true, std::nullopt, {x, y, z}, std::nullopt, std::nullopt, {}};
+        out.emplace_back(t.element, true, std::nullopt,
+                         std::initializer_list<TriadBranch>{x, y, z});
+        return true;
       }
     }
   }
-  return std::nullopt;
+  return false;
 }
 
-std::optional<Triad> waitingTriad(const TriadBranches& t, std::span<const TriadBranch> sources,
-                                  BranchSet supplied) {
+void addWaitingTriad(const TriadBranches& t, std::span<const TriadBranch> sources,
+                     BranchSet supplied, Triads& out) {
   for (std::size_t missing = 0; missing < 3; ++missing) {
     const BranchIndex gone = t.branches[missing];
     if (supplied.has(gone)) continue;
+    const BranchIndex first = t.branches[(missing + 1) % 3], second = t.branches[(missing + 2) % 3];
     for (const TriadBranch& x : sources) {
-      if (x.branch != t.branches[(missing + 1) % 3]) continue;
+      if (x.branch != first) continue;
       for (const TriadBranch& y : sources) {
-        if (y.branch != t.branches[(missing + 2) % 3]) continue;
+        if (y.branch != second) continue;
         const std::array<const TriadBranch*, 2> picked{&x, &y};
         if (conflict(x, y) || stillCount(picked) > 1 || movingCount(picked) < 1) continue;
+        Triad& waiting =
+            out.emplace_back(t.element, false, gone, std::initializer_list<TriadBranch>{x, y});
         // In the triad's own order, 長生 帝旺 墓.
-        std::vector<TriadBranch> branches{x, y};
-        if (missing == 1) std::swap(branches[0], branches[1]);
-        return Triad{t.element, false, gone, std::move(branches), std::nullopt, std::nullopt, {}};
+        if (missing == 1) std::swap(waiting.branches[0], waiting.branches[1]);
+        return;
       }
     }
   }
-  return std::nullopt;
 }
 
 }  // namespace
 
-std::vector<Triad> triads(std::span<const TriadBranch> sources) {
-  std::vector<Triad> out;
+Triads triads(std::span<const TriadBranch> sources) {
+  Triads out;
   // Only a triad of which all three branches are supplied can be full, and only one of which two
   // are can wait: the others are passed over without a search.
   const BranchSet all = supplied(sources);
   for (const TriadBranches& t : kTriads) {
     const int present = suppliedOf(t, all);
-    std::optional<Triad> full;
-    if (present == 3) full = fullTriad(t, sources);
-    if (full)
-      out.push_back(std::move(*full));
-    else if (auto waiting = present == 2 ? waitingTriad(t, sources, all) : std::nullopt)
-      out.push_back(std::move(*waiting));
+    if (present == 3 && addFullTriad(t, sources, out)) continue;
+    if (present == 2) addWaitingTriad(t, sources, all, out);
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <boost/container/static_vector.hpp>
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <optional>
 #include <span>
@@ -30,14 +31,16 @@ struct TriadWaitFor {
   WhenDay day;
 };
 
+// Kept in place, as the reading's other short lists: small lists on the heap cost more to make
+// and free than finding the triads.
 struct Triad {
   ElementIndex element;
   bool full = false;
   std::optional<BranchIndex> missing;  // the branch a waiting triad waits for
-  std::vector<TriadBranch> branches;
+  boost::container::static_vector<TriadBranch, 3> branches;
   std::optional<ToUseGod> toUseGod;  // with a use god
   std::optional<ToSelf> toSelf;
-  std::vector<TriadWaitFor> waits;  // empty when the triad is whole now
+  boost::container::static_vector<TriadWaitFor, 3> waits;  // empty when the triad is whole now
 };
 
 // 「三合局中若有一空破者，待填滿之日月成之。有一爻入墓者待衝開之日成之」: what a member of a
@@ -72,7 +75,9 @@ inline constexpr std::array<TriadBranches, 4> kTriads{{
 // lines (open or 暗動), at most one a still line; a moving line and its own changed line may both
 // count (六合章: 「內卦初爻、三爻動而變出爻成三合」). A waiting triad, reported only where no full
 // one of its element forms, has two branches from such sources, one a moving line, never a line
-// and its own changed line, and its third branch nowhere among them.
-std::vector<Triad> triads(std::span<const TriadBranch> sources);
+// and its own changed line, and its third branch nowhere among them. One triad at most is of each
+// element.
+using Triads = boost::container::static_vector<Triad, kTriads.size()>;
+Triads triads(std::span<const TriadBranch> sources);
 
 }  // namespace shiheng

@@ -576,7 +576,7 @@ void useLine(Wrapped& pieces, const Reading& r) {
 }
 
 // A line's name in the summary: "二爻", or "二爻伏神" for a hidden spirit.
-void roleLines(Wrapped& pieces, const std::vector<RoleLine>& lines) {
+void roleLines(Wrapped& pieces, const RoleLines& lines) {
   if (lines.empty()) pieces << "不上卦"_big5;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) pieces << "、"_big5;

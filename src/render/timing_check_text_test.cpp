@@ -21,7 +21,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 TEST(TimingCheckTextTest, EachPillarWithTheRulesOfItsBranchWrappedWithinEightyColumns) {
-  const std::vector<TimingCause> many = {
+  const TimingCauses many = {
       {kStillValueClash, 2},     {kControllerControlled, 5}, {kSourceClashed, 3},
       {kControllerGenerated, 0}, {kHiddenSpirit, 2},         {kTriadMissing, 0},
   };
