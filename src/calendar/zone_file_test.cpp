@@ -76,7 +76,10 @@ std::string tzif(const std::vector<std::int64_t>& times, const std::vector<unsig
     s += std::string("\0\0", 2);
   }
   s += std::string("ABC\0", 4);
-  for (std::uint32_t i = 0; i < leaps; ++i) put(s, 0, 12);
+  for (std::uint32_t i = 0; i < leaps; ++i) {  // when, and the correction from then on
+    put(s, 0, 8);
+    put(s, 0, 4);
+  }
   return s + "\n" + footer + "\n";
 }
 
