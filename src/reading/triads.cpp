@@ -51,8 +51,10 @@ bool addFullTriad(const TriadBranches& t, std::span<const TriadBranch> sources, 
         if (z.branch != t.branches[2]) continue;
         const std::array<const TriadBranch*, 3> picked{&x, &y, &z};
         if (stillCount(picked) > 1 || movingCount(picked) < 2) continue;
-        out.emplace_back(t.element, true, std::nullopt,
-                         std::initializer_list<TriadBranch>{x, y, z});
+        Triad& full = out.emplace_back();
+        full.element = t.element;
+        full.full = true;
+        full.branches = {x, y, z};
         return true;
       }
     }
@@ -72,8 +74,10 @@ void addWaitingTriad(const TriadBranches& t, std::span<const TriadBranch> source
         if (y.branch != second) continue;
         const std::array<const TriadBranch*, 2> picked{&x, &y};
         if (conflict(x, y) || stillCount(picked) > 1 || movingCount(picked) < 1) continue;
-        Triad& waiting =
-            out.emplace_back(t.element, false, gone, std::initializer_list<TriadBranch>{x, y});
+        Triad& waiting = out.emplace_back();
+        waiting.element = t.element;
+        waiting.missing = gone;
+        waiting.branches = {x, y};
         // In the triad's own order, 長生 帝旺 墓.
         if (missing == 1) std::swap(waiting.branches[0], waiting.branches[1]);
         return;
