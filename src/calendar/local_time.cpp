@@ -11,14 +11,14 @@
 namespace shiheng {
 namespace {
 
-const boost::posix_time::ptime kEpoch(boost::gregorian::date(1970, 1, 1));
+const boost::gregorian::date kEpochDate(1970, 1, 1);
+const boost::posix_time::ptime kEpoch(kEpochDate);
 
 // The seconds that `civil` would be if the wall clock ran on UTC.
 std::int64_t secondsAsUtc(const boost::posix_time::ptime& civil) {
   return (civil - kEpoch).total_seconds();
 }
 
-const boost::gregorian::date kEpochDate(1970, 1, 1);
 // The days from the epoch of the first and the last date that a boost date holds.
 const std::int64_t kFirstDay = (boost::gregorian::date(1400, 1, 1) - kEpochDate).days(),
                    kLastDay = (boost::gregorian::date(9999, 12, 31) - kEpochDate).days();
@@ -72,12 +72,14 @@ std::optional<LocalTime> WallClock::at(Instant t) const {
 std::optional<boost::gregorian::date> WallClock::dateAt(Instant t) const {
   const std::int64_t seconds = t.time_since_epoch().count();
   const auto offset = zone_ ? zone_->offsetAt(seconds) : std::nullopt;
-  if (!offset) {
-    const auto local = libraryLocalTime(t);
-    if (!local) return std::nullopt;
-    return local->civil.date();
-  }
-  const std::int64_t day = split(seconds + *offset).day;
+  if (offset) return dateAtOffset(t, *offset);
+  const auto local = libraryLocalTime(t);
+  if (!local) return std::nullopt;
+  return local->civil.date();
+}
+
+std::optional<boost::gregorian::date> dateAtOffset(Instant t, int utcOffsetSeconds) {
+  const std::int64_t day = split(t.time_since_epoch().count() + utcOffsetSeconds).day;
   if (day < kFirstDay || day > kLastDay) return std::nullopt;
   return kEpochDate + boost::gregorian::days(day);
 }

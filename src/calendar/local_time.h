@@ -73,4 +73,7 @@ std::string isoUtcOffset(int utcOffsetSeconds);
 // The instant at which a clock `utcOffsetSeconds` east of UTC reads `civil`.
 Instant instantAtOffset(const boost::posix_time::ptime& civil, int utcOffsetSeconds);
 
+// The date that a clock `utcOffsetSeconds` east of UTC shows at `t`; empty outside 1400-9999.
+std::optional<boost::gregorian::date> dateAtOffset(Instant t, int utcOffsetSeconds);
+
 }  // namespace shiheng

@@ -267,9 +267,7 @@ constexpr std::size_t kSpringTerm = 2;  // 立春 in jieQi
 // pillars are read, else at the cast's UTC offset.
 boost::gregorian::date dateOf(const WallClock& clock, Instant at, int utcOffsetSeconds) {
   if (const auto date = clock.dateAt(at)) return *date;
-  const auto seconds = at.time_since_epoch().count() + utcOffsetSeconds;
-  const auto days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
-  return boost::gregorian::date(1970, 1, 1) + boost::gregorian::days(days);
+  return dateAtOffset(at, utcOffsetSeconds).value();  // the data files' terms lie within its years
 }
 
 BranchIndex branchOfTerm(std::size_t term) {
